@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Brings what building, running and testing need onto a Debian-like machine:
+#   cmake/setup.sh run    the compiler, CMake and SDL3
+#   cmake/setup.sh test   the same, plus GoogleTest and the virtual X server
+#   cmake/setup.sh bench  the same, plus Google Benchmark
+# A system SDL3 is used where CMake can find one. Otherwise SDL3 is built once from
+# Debian's trixie source package into .deps/sdl3 (ignored by git) and reused after.
+set -euo pipefail
+
+what=${1:-run}
+top=$(cd "$(dirname "$0")/.." && pwd)
+deps=$top/.deps
+prefix=$deps/sdl3
+stamp=$deps/setup-$what.done
+
+say() { printf 'setup: %s\n' "$*"; }
+fail() { printf 'setup: error: %s\n' "$*" >&2; exit 1; }
+
+[ -f "$stamp" ] && [ -f "$prefix/.built" -o -f "$deps/system-sdl3" ] && exit 0
+
+# Root installs directly; anyone else goes through sudo, after being told what and why.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"
+    elif command -v sudo >/dev/null; then sudo "$@"
+    else fail "need root to run: $*  (install sudo, or run this as root)"; fi
+}
+
+apt_updated=
+need_packages() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    command -v apt-get >/dev/null ||
+        fail "no apt-get here; install by hand: ${missing[*]} (and SDL3 3.2 or later)"
+    say "installing Debian packages: ${missing[*]}"
+    if [ -z "$apt_updated" ]; then
+        as_root apt-get update -q || fail "apt-get update failed; check the network and /etc/apt/sources"
+        apt_updated=1
+    fi
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" ||
+        fail "could not install: ${missing[*]}; install them by hand and run again"
+}
+
+# What SDL's X11 video driver builds against, and what the build itself needs.
+base=(cmake make g++ pkg-config ca-certificates)
+x11=(libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev libxss-dev)
+case $what in
+    run)   need_packages "${base[@]}" "${x11[@]}" xvfb ;;
+    test)  need_packages "${base[@]}" "${x11[@]}" xvfb libgtest-dev valgrind ;;
+    bench) need_packages "${base[@]}" "${x11[@]}" xvfb libbenchmark-dev ;;
+    *) fail "unknown target '$what' (run, test or bench)" ;;
+esac
+
+have_system_sdl3() {
+    local probe=$deps/probe
+    rm -rf "$probe"; mkdir -p "$probe"
+    printf 'cmake_minimum_required(VERSION 3.16)\nproject(p NONE)\nfind_package(SDL3 3.2 CONFIG REQUIRED)\n' >"$probe/CMakeLists.txt"
+    cmake -S "$probe" -B "$probe/b" >/dev/null 2>&1
+}
+
+if [ ! -f "$prefix/.built" ] && [ ! -f "$deps/system-sdl3" ]; then
+    mkdir -p "$deps"
+    if have_system_sdl3; then
+        say "using the system's SDL3"
+        touch "$deps/system-sdl3"
+    else
+        say "no SDL3 on this system: building it from Debian's trixie source package (about a minute)"
+        # The mirror is the one this machine's own apt sources use for Debian itself.
+        mirror=$(
+            { cat /etc/apt/sources.list.d/*.sources 2>/dev/null
+              echo
+              sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\)[[:space:]]\+\([^[:space:]]\+\).*/URIs: \2\nSuites: \3\n/p' \
+                  /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null
+            } | awk '
+                /^URIs:/   { uri = $2 }
+                /^Suites:/ { for (i = 2; i <= NF; i++) if ($i !~ /-security$/ && uri ~ /debian\/?$/) { print uri; exit } }
+                /^$/       { uri = "" }' || true)
+        [ -n "$mirror" ] || fail "found no Debian mirror in /etc/apt/sources; install SDL3 3.2 or later by hand"
+        apt=$deps/apt
+        mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts" "$deps/src"
+        keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+        echo "deb-src [signed-by=$keyring] $mirror trixie main" >"$apt/sources.list"
+        opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
+              -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)")
+        apt-get "${opts[@]}" -q update >/dev/null ||
+            fail "could not read trixie's source index from $mirror; install SDL3 3.2 or later by hand"
+        (cd "$deps/src" && apt-get "${opts[@]}" -q source --download-only libsdl3 >/dev/null) ||
+            fail "could not download the libsdl3 source package; install SDL3 3.2 or later by hand"
+        orig=$(ls "$deps"/src/libsdl3_*.orig.tar.* | head -n 1)
+        rm -rf "$deps/src/sdl3"; mkdir -p "$deps/src/sdl3"
+        tar -xf "$orig" -C "$deps/src/sdl3" --strip-components=1
+        say "building $(basename "$orig")"
+        cmake -S "$deps/src/sdl3" -B "$deps/src/sdl3-build" -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=ON -DSDL_STATIC=OFF \
+            -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_TESTS=OFF >"$deps/sdl3-build.log" 2>&1 &&
+        cmake --build "$deps/src/sdl3-build" -j "$(nproc)" >>"$deps/sdl3-build.log" 2>&1 &&
+        cmake --install "$deps/src/sdl3-build" >>"$deps/sdl3-build.log" 2>&1 ||
+            fail "building SDL3 failed; see $deps/sdl3-build.log"
+        touch "$prefix/.built"
+        say "SDL3 installed in .deps/sdl3"
+    fi
+fi
+touch "$stamp"

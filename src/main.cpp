@@ -1,0 +1,373 @@
+// Quorvane: a road in perspective and a spinning cube, painted by the processor
+// into a 320 x 240 frame every frame and stretched sharp over a 1280 x 960
+// window, with an overlay picture on top whose pure black lets the frame through.
+//
+// This unit holds the entry and the frame loop, the cube's model and its two
+// transforms, the depth buffer and the triangle fill.
+//
+// Floating point is evaluated with a 64-bit significand and rounded to float or
+// double only where a value is stored, as x87 code does. long double is that
+// type on x86 with GCC and Clang; each rounding point below is an explicit cast.
+
+#include <cfloat>
+#include <cmath>
+
+#ifndef SDL_MAIN_HANDLED
+// Have SDL's header supply the platform's entry (main, or WinMain on Windows),
+// which runs SDL_main through SDL_RunApp on every platform, Linux included.
+#define SDL_MAIN_AVAILABLE
+#endif
+#include <SDL3/SDL.h>
+#include <SDL3/SDL_main.h>
+
+#include "draw.h"
+#include "main.h"
+#include "road.h"
+
+static_assert(LDBL_MANT_DIG >= 64,
+              "long double here is narrower than x87's 64-bit significand, so the cube and "
+              "its depths would not come out as specified; build with GCC or Clang on x86 "
+              "or AArch64 Linux");
+
+using Wide = long double;
+
+uint32_t *pixels = nullptr;
+
+// ---------------------------------------------------------------------------
+// The cube: edge 1.6 around the origin, two triangles a face.
+
+Vec3 cubeVerts[8] = {
+    {-0.8f, -0.8f, -0.8f}, {+0.8f, -0.8f, -0.8f}, {+0.8f, +0.8f, -0.8f}, {-0.8f, +0.8f, -0.8f},
+    {-0.8f, -0.8f, +0.8f}, {+0.8f, -0.8f, +0.8f}, {+0.8f, +0.8f, +0.8f}, {-0.8f, +0.8f, +0.8f},
+};
+
+const int32_t cubeTris[12][3] = {
+    {0, 1, 2}, {0, 2, 3}, // z = -0.8
+    {4, 5, 6}, {4, 6, 7}, // z = +0.8
+    {0, 1, 5}, {0, 5, 4}, // y = -0.8
+    {2, 3, 7}, {2, 7, 6}, // y = +0.8
+    {0, 3, 7}, {0, 7, 4}, // x = -0.8
+    {1, 2, 6}, {1, 6, 5}, // x = +0.8
+};
+
+// Turns about y, then z, then x. Each product of two floats is exact in the wide
+// type; each sum is rounded once to 64 bits and then once to float when stored,
+// the intermediates x1, z1, x2 and y2 included.
+void rotateVec3(Vec3 *v, float angleX, float angleY, float angleZ)
+{
+    const float cX = cosf(angleX), sX = sinf(angleX);
+    const float cY = cosf(angleY), sY = sinf(angleY);
+    const float cZ = cosf(angleZ), sZ = sinf(angleZ);
+    const Wide x = v->x, y = v->y, z = v->z;
+
+    const float x1 = float(x * cY - z * sY);
+    const float z1 = float(x * sY + z * cY);
+    const float x2 = float(Wide(x1) * cZ - y * sZ);
+    const float y2 = float(Wide(x1) * sZ + y * cZ);
+    const float y3 = float(Wide(y2) * cX - Wide(z1) * sX);
+    const float z3 = float(Wide(y2) * sX + Wide(z1) * cX);
+
+    v->x = x2;
+    v->y = y3;
+    v->z = z3;
+}
+
+// The eye sits at z = -(fov + camDist) looking toward +z; 30 pixels a model unit
+// at distance fov. Truncation toward zero comes after the rounding to float, so a
+// value just below 160 that rounds to 160.0f gives 160, and -0.5 gives 0.
+Vec2 projectVec3(const Vec3 *v, float fov, float camDist)
+{
+    const float d = float(Wide(v->z) + fov + camDist);
+    if (d <= 0.001f)
+        return {-1, -1};
+    const float s = float(Wide(fov) / d);
+    const float x = float(Wide(v->x) * s * 30 + 160);
+    const float y = float(120 - Wide(v->y) * s * 30);
+    return {int32_t(x), int32_t(y)};
+}
+
+// ---------------------------------------------------------------------------
+// Depth buffer and triangle fill.
+//
+// The depth buffer's rows run upward like setPixel's y, the opposite of the
+// frame's memory order; only this unit ever reads it.
+
+static float zBuffer[frameWidth * frameHeight];
+
+void initZBuffer()
+{
+    for (int i = 0; i < frameWidth * frameHeight; ++i)
+        zBuffer[i] = -1e9f;
+}
+
+// Bounding box and edge functions, sampled at whole pixel coordinates. Either
+// winding fills; a pixel on an edge has weight 0 and is drawn. The greater depth
+// wins, strictly, so at equal depth the triangle drawn first keeps the pixel and
+// a depth that is not a number never gets in.
+void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2, int32_t colorIndex)
+{
+    float minX = float(SDL_min(p0.x, SDL_min(p1.x, p2.x)));
+    float maxX = float(SDL_max(p0.x, SDL_max(p1.x, p2.x)));
+    float minY = float(SDL_min(p0.y, SDL_min(p1.y, p2.y)));
+    float maxY = float(SDL_max(p0.y, SDL_max(p1.y, p2.y)));
+    // Clamped one side each: a triangle wholly off one side leaves its range
+    // empty (start beyond end) rather than pinned to the frame's edge.
+    minX = float(std::fmax(double(minX), 0.0));
+    maxX = float(std::fmin(double(maxX), 319.0));
+    minY = float(std::fmax(double(minY), 0.0));
+    maxY = float(std::fmin(double(maxY), 239.0));
+
+    const float area = float((p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y));
+    // area is whole, so this is area == 0: collinear or coincident corners.
+    if (std::fabs(area) < 0.00001f)
+        return;
+    const float inv = float(1 / Wide(area));
+
+    const uint8_t r = uint8_t((211 * colorIndex) % 255);
+    const uint8_t g = uint8_t((87 * colorIndex) % 255);
+    const uint8_t b = uint8_t((60 * colorIndex) % 255);
+
+    for (int y = int(minY); y <= maxY; ++y) {
+        for (int x = int(minX); x <= maxX; ++x) {
+            const int32_t e0 = (p1.x - x) * (p2.y - y) - (p2.x - x) * (p1.y - y);
+            const int32_t e1 = (p2.x - x) * (p0.y - y) - (p0.x - x) * (p2.y - y);
+            const float w0 = float(inv * Wide(e0));
+            const float w1 = float(inv * Wide(e1));
+            const float w2 = float((1 - Wide(w0)) - w1);
+            // Inclusive and absolute: a pixel a hair outside one edge of a very
+            // large triangle still passes. A weight that is not a number fails.
+            if (!(w0 >= -0.00001f && w1 >= -0.00001f && w2 >= -0.00001f))
+                continue;
+
+            const float depth = float((Wide(w0) * z0 + Wide(w1) * z1) + Wide(w2) * z2);
+            const int i = y * frameWidth + x;
+            if (depth > zBuffer[i]) {
+                zBuffer[i] = depth;
+                setPixel(pixels, x, y, r, g, b, 255);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The cube renderer.
+
+// The accumulated rotation rounds every vertex to float every frame, and the
+// rounding leans outward: left alone, over hundreds of millions of frames the
+// cube grows out of its place in the frame and shears. While every vertex's
+// distance from the origin and every edge is within 1 % of the true cube the
+// vertices are left exactly as the arithmetic made them. Past that they are
+// rebuilt as the true cube, turned the way the drifted vertices point, so the
+// spin goes on without a jump.
+bool restoreCubeShape(Vec3 verts[8])
+{
+    static const int edges[12][2] = {
+        {0, 1}, {3, 2}, {4, 5}, {7, 6}, // along the model's x
+        {0, 3}, {1, 2}, {4, 7}, {5, 6}, // along y
+        {0, 4}, {1, 5}, {2, 6}, {3, 7}, // along z
+    };
+    const double half = double(0.8f);
+    const double radius2 = 3 * half * half, edge2 = 4 * half * half;
+    const double low = 0.99 * 0.99, high = 1.01 * 1.01;
+    auto within = [&](double length2, double ideal2) {
+        return length2 >= low * ideal2 && length2 <= high * ideal2;
+    };
+
+    bool inShape = true;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 &v = verts[i];
+        inShape = inShape && within(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z, radius2);
+    }
+    double axis[3][3] = {}; // sums of the four edges along each model axis
+    for (int e = 0; e < 12; ++e) {
+        const Vec3 &a = verts[edges[e][0]], &b = verts[edges[e][1]];
+        const double d[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+        inShape = inShape && within(d[0] * d[0] + d[1] * d[1] + d[2] * d[2], edge2);
+        for (int k = 0; k < 3; ++k)
+            axis[e / 4][k] += d[k];
+    }
+    if (inShape)
+        return false;
+
+    // Gram-Schmidt on the x and y directions; z follows from them, since a
+    // rotation keeps the cube right-handed.
+    auto normalise = [](double v[3]) {
+        const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (int k = 0; k < 3; ++k)
+            v[k] /= n;
+    };
+    double *ex = axis[0], *ey = axis[1], ez[3];
+    normalise(ex);
+    const double along = ey[0] * ex[0] + ey[1] * ex[1] + ey[2] * ex[2];
+    for (int k = 0; k < 3; ++k)
+        ey[k] -= along * ex[k];
+    normalise(ey);
+    ez[0] = ex[1] * ey[2] - ex[2] * ey[1];
+    ez[1] = ex[2] * ey[0] - ex[0] * ey[2];
+    ez[2] = ex[0] * ey[1] - ex[1] * ey[0];
+
+    for (int i = 0; i < 8; ++i) {
+        // The model's signs: +x on vertices 1, 2, 5, 6; +y on 2, 3, 6, 7; +z on 4 to 7.
+        const double sx = (i == 1 || i == 2 || i == 5 || i == 6) ? half : -half;
+        const double sy = (i == 2 || i == 3 || i == 6 || i == 7) ? half : -half;
+        const double sz = i >= 4 ? half : -half;
+        double p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = sx * ex[k] + sy * ey[k] + sz * ez[k];
+        verts[i] = {float(p[0]), float(p[1]), float(p[2])};
+    }
+    return true;
+}
+
+void renderCube()
+{
+    const float fov = 50, camDist = 3;
+
+    initZBuffer();
+
+    // Three separate readings, so the angles may come from different milliseconds.
+    // Each quotient is rounded to double, each angle to float.
+    const double quotientX = double(Wide(double(SDL_GetTicks())) / 10000000);
+    const float angleX = float(std::fabs(quotientX));
+    const double quotientY = double(Wide(double(SDL_GetTicks())) / 2000000);
+    const float angleY = float(Wide(std::fabs(quotientY)) * 1.2);
+    const double quotientZ = double(Wide(double(SDL_GetTicks())) / 1000000);
+    const float angleZ = float(Wide(std::fabs(quotientZ)) * 0.699999988079071044921875); // 0.7f as a double
+
+    for (Vec3 &v : cubeVerts)
+        rotateVec3(&v, angleX, angleY, angleZ);
+    restoreCubeShape(cubeVerts);
+
+    Vec2 projected[8];
+    for (int i = 0; i < 8; ++i)
+        projected[i] = projectVec3(&cubeVerts[i], fov, camDist);
+
+    for (int t = 0; t < 12; ++t) {
+        const int32_t *corner = cubeTris[t];
+        Vec2 p[3];
+        float depth[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = projected[corner[k]];
+        // Only x is tested, before the screen offset: it catches the near limit's (-1, -1).
+        if (p[0].x < 0 || p[1].x < 0 || p[2].x < 0)
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            // The distance from the eye, as projectVec3 forms it, bit for bit.
+            depth[k] = float(Wide(cubeVerts[corner[k]].z) + fov + camDist);
+            p[k].x -= 95;
+            p[k].y += 20;
+        }
+        drawFilledTriangle(p[0], p[1], p[2], depth[0], depth[1], depth[2], t / 2 + 1);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Entry and frame loop.
+
+// Destroys what set-up has made so far, newest first, and shuts SDL down.
+static int shutDown(int status, SDL_Texture *frame, SDL_Renderer *renderer, SDL_Window *window)
+{
+    if (frame)
+        SDL_DestroyTexture(frame);
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return status;
+}
+
+// The overlay is drawn over the whole window with pure black (0, 0, 0) see-through.
+// A picture that cannot be loaded is reported once and the demo runs without it.
+static SDL_Texture *loadOverlay(SDL_Renderer *renderer)
+{
+    SDL_Surface *surface = SDL_LoadBMP("data/skerrow.bmp");
+    if (surface && SDL_ISPIXELFORMAT_INDEXED(surface->format)) {
+        // A colour key on an indexed picture names one palette index, and black
+        // may sit at any index, or at several. Keyed in direct colour, every
+        // pure black pixel goes, whichever index it came from.
+        SDL_Surface *direct = SDL_ConvertSurface(surface, SDL_PIXELFORMAT_XRGB8888);
+        SDL_DestroySurface(surface);
+        surface = direct;
+    }
+    if (!surface) {
+        SDL_Log("Overlay load error: %s", SDL_GetError());
+        return nullptr;
+    }
+    const Uint32 key = SDL_MapRGB(SDL_GetPixelFormatDetails(surface->format), nullptr, 0, 0, 0);
+    SDL_SetSurfaceColorKey(surface, true, key);
+    SDL_Texture *overlay = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_DestroySurface(surface); // the texture holds its own copy
+    if (!overlay) {
+        SDL_Log("Overlay load error: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(overlay, SDL_SCALEMODE_NEAREST);
+    SDL_SetTextureBlendMode(overlay, SDL_BLENDMODE_BLEND);
+    return overlay;
+}
+
+int SDL_main(int argc, char *argv[])
+{
+    (void)argc;
+    (void)argv;
+
+    if (!SDL_Init(SDL_INIT_VIDEO)) {
+        SDL_Log("SDL init error: %s", SDL_GetError());
+        return 1;
+    }
+    SDL_Window *window = SDL_CreateWindow("Quorvane", 1280, 960, 0);
+    if (!window) {
+        SDL_Log("Window creation error: %s", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    SDL_Renderer *renderer = SDL_CreateRenderer(window, nullptr);
+    if (!renderer) {
+        SDL_Log("Renderer creation error: %s", SDL_GetError());
+        return shutDown(1, nullptr, nullptr, window);
+    }
+    SDL_Texture *frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           frameWidth, frameHeight);
+    if (!frame) {
+        SDL_Log("Texture creation error: %s", SDL_GetError());
+        return shutDown(1, nullptr, renderer, window);
+    }
+    // Textures default to linear filtering and, with alpha, to blending: the frame
+    // is to show as sharp 4 x 4 blocks and replace whatever the window held.
+    SDL_SetTextureScaleMode(frame, SDL_SCALEMODE_NEAREST);
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_Texture *overlay = loadOverlay(renderer);
+
+    // No pacing: as many frames as painting and presenting allow.
+    bool quit = false;
+    while (!quit) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_EVENT_QUIT)
+                quit = true;
+        }
+
+        void *locked;
+        int pitch; // rows are always 320 words apart; the pitch is not consulted
+        if (!SDL_LockTexture(frame, nullptr, &locked, &pitch)) {
+            SDL_Log("LockTexture error: %s", SDL_GetError());
+            return shutDown(1, frame, renderer, window);
+        }
+        pixels = static_cast<uint32_t *>(locked);
+
+        for (int y = 0; y < frameHeight; ++y)
+            for (int x = 0; x < frameWidth; ++x)
+                setPixel(pixels, x, y, 0, 0, 0, 255);
+        drawRoad(pixels);
+        renderCube();
+
+        SDL_UnlockTexture(frame);
+        SDL_RenderTexture(renderer, frame, nullptr, nullptr);
+        if (overlay)
+            SDL_RenderTexture(renderer, overlay, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    }
+
+    // Destroying the renderer takes its textures with it.
+    return shutDown(0, nullptr, renderer, window);
+}

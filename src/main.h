@@ -1,0 +1,32 @@
+// What the main unit shares with its tests: the cube's model and transforms,
+// the depth buffer's rasteriser, and the frame pointer the painters write through.
+#pragma once
+
+#include <cstdint>
+
+// A model-space point; z is the viewing axis, larger values farther away.
+struct Vec3 {
+    float x, y, z;
+};
+
+// A point in frame pixels: x from the left, y upward from the bottom row.
+// (-1, -1) is what projectVec3 gives for a point at or behind its near limit.
+struct Vec2 {
+    int32_t x, y;
+};
+
+extern uint32_t *pixels;  // the locked frame, valid between lock and unlock
+extern Vec3 cubeVerts[8]; // turned in place every frame, never reset
+extern const int32_t cubeTris[12][3];
+
+void rotateVec3(Vec3 *v, float angleX, float angleY, float angleZ);
+Vec2 projectVec3(const Vec3 *v, float fov, float camDist);
+
+void initZBuffer();
+void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2, int32_t colorIndex);
+
+void renderCube();
+
+// Puts the cube back in shape if float rounding has let it grow or shear; see main.cpp.
+// Returns whether it had to.
+bool restoreCubeShape(Vec3 verts[8]);

@@ -1,0 +1,371 @@
+// The real program, end to end, on SDL's offscreen video driver: how it starts,
+// runs and ends, how it fails, and the window a person would see.
+//
+// Each run happens in a folder of its own holding data/skerrow.bmp (or not), with
+// the probe library preloaded to log, fail and steer SDL calls (see probe.c).
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL.h>
+#include <csignal>
+#include <cstring>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "bmp.h"
+
+namespace {
+
+using Env = std::map<std::string, std::string>;
+using Calls = std::vector<std::string>;
+
+std::string slurp(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Calls lines(const std::string &text)
+{
+    Calls out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+struct AppRun {
+    std::string dir;
+    pid_t pid = -1;
+    int status = -1;
+    std::string err;
+    Calls calls;
+
+    Calls frameCalls() const // the calls from the first lock on
+    {
+        for (size_t i = 0; i < calls.size(); ++i)
+            if (calls[i] == "SDL_LockTexture")
+                return Calls(calls.begin() + long(i), calls.end());
+        return {};
+    }
+    size_t count(const std::string &call) const { return size_t(std::count(calls.begin(), calls.end(), call)); }
+};
+
+// What goes at data/skerrow.bmp: the shipped picture, given bytes, or nothing.
+struct Overlay {
+    enum { Shipped, Bytes, Missing } kind = Shipped;
+    std::vector<uint8_t> bytes;
+};
+
+AppRun start(Env env, const Overlay &overlay = {})
+{
+    AppRun run;
+    char dirTemplate[] = "/tmp/quorvane-app-XXXXXX";
+    run.dir = mkdtemp(dirTemplate);
+    const std::string data = run.dir + "/data";
+    mkdir(data.c_str(), 0755);
+    if (overlay.kind == Overlay::Shipped) {
+        const std::string bytes = slurp(SHIPPED_OVERLAY);
+        bmp::save(data + "/skerrow.bmp", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    } else if (overlay.kind == Overlay::Bytes) {
+        bmp::save(data + "/skerrow.bmp", overlay.bytes);
+    }
+
+    env.emplace("SDL_VIDEO_DRIVER", "offscreen");
+    env.emplace("SDL_RENDER_DRIVER", "software");
+    env["PROBE_LOG"] = run.dir + "/calls.txt";
+    env["LD_PRELOAD"] = PROBE_LIB;
+
+    run.pid = fork();
+    if (run.pid == 0) {
+        if (chdir(run.dir.c_str()) != 0)
+            _exit(126);
+        for (const auto &[k, v] : env)
+            setenv(k.c_str(), v.c_str(), 1);
+        const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+        dup2(err, 1);
+        execl(QUORVANE_BIN, QUORVANE_BIN, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    return run;
+}
+
+AppRun finish(AppRun run, int seconds = 120)
+{
+    for (int waited = 0; waited < seconds * 100; ++waited) {
+        int status;
+        if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            run.err = slurp(run.dir + "/stderr.txt");
+            run.calls = lines(slurp(run.dir + "/calls.txt"));
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(run.pid, SIGKILL);
+    waitpid(run.pid, nullptr, 0);
+    ADD_FAILURE() << "the program did not end within " << seconds << " s";
+    return run;
+}
+
+AppRun runApp(Env env, const Overlay &overlay = {}) { return finish(start(std::move(env), overlay)); }
+
+const Calls setUp = {"SDL_Init", "SDL_CreateWindow", "SDL_CreateRenderer", "SDL_CreateTexture"};
+const Calls oneFrame = {"SDL_LockTexture", "SDL_UnlockTexture", "SDL_RenderTexture", "SDL_RenderTexture",
+                        "SDL_RenderPresent"};
+const Calls normalEnd = {"SDL_DestroyRenderer", "SDL_DestroyWindow", "SDL_Quit"};
+
+Calls concat(std::initializer_list<Calls> parts)
+{
+    Calls out;
+    for (const Calls &p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Running and quitting
+
+TEST(App, QuitPendingAtTheFirstPollPaintsAndPresentsOneFrame)
+{
+    const AppRun r = runApp({{"PROBE_PUSH", "1:quit"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.calls, concat({setUp, {"quit event"}, oneFrame, normalEnd}));
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(App, QuitAmongOtherEventsDrainsThemAllAndEndsAfterTheFrame)
+{
+    const AppRun r = runApp({{"PROBE_PUSH", "3:key,mouse,quit,window,quit,key"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.count("SDL_RenderPresent"), 3u);
+    EXPECT_EQ(r.count("quit event"), 2u);
+    EXPECT_EQ(r.frameCalls(), concat({oneFrame, oneFrame, {"quit event", "quit event"}, oneFrame, normalEnd}));
+}
+
+TEST(App, OtherEventsAloneEndNothing)
+{
+    const AppRun r = runApp({{"PROBE_PUSH", "2:key,mouse,window"}, {"PROBE_FRAMES", "20"}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.count("SDL_RenderPresent"), 21u); // the quit comes in at frame 21's drain
+}
+
+TEST(App, TerminationSignalEndsItThroughTheNormalPath)
+{
+    AppRun r = start({});
+    for (int i = 0; i < 2000 && std::count(r.calls.begin(), r.calls.end(), "SDL_RenderPresent") < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        r.calls = lines(slurp(r.dir + "/calls.txt"));
+    }
+    kill(r.pid, SIGTERM);
+    r = finish(r);
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_GE(r.calls.size(), 4u);
+    EXPECT_EQ(Calls(r.calls.end() - 4, r.calls.end()), concat({{"SDL_RenderPresent"}, normalEnd}));
+}
+
+// ---------------------------------------------------------------------------
+// Failures
+
+struct FailureCase {
+    const char *name;
+    Env env;
+    std::string message; // SDL's error text follows it
+    Calls tail;          // the calls from the failing one to the end
+    size_t frames;       // frames presented before it
+};
+
+TEST(App, FailuresReportCleanUpAndEndWithStatusOne)
+{
+    const std::string injected = "probe: injected failure";
+    const FailureCase cases[] = {
+        {"SDL cannot start (SDL's own hint)", {{"SDL_VIDEO_DRIVER", "nonesuch"}}, "SDL init error: ", {"SDL_Init"}, 0},
+        {"SDL cannot start", {{"PROBE_FAIL", "SDL_Init:1"}}, "SDL init error: " + injected, {"SDL_Init"}, 0},
+        {"no window", {{"PROBE_FAIL", "SDL_CreateWindow:1"}}, "Window creation error: " + injected,
+         {"SDL_CreateWindow", "SDL_Quit"}, 0},
+        {"no renderer", {{"PROBE_FAIL", "SDL_CreateRenderer:1"}}, "Renderer creation error: " + injected,
+         {"SDL_CreateRenderer", "SDL_DestroyWindow", "SDL_Quit"}, 0},
+        {"no frame texture", {{"PROBE_FAIL", "SDL_CreateTexture:1"}}, "Texture creation error: " + injected,
+         {"SDL_CreateTexture", "SDL_DestroyRenderer", "SDL_DestroyWindow", "SDL_Quit"}, 0},
+        {"lock fails on the first frame", {{"PROBE_FAIL", "SDL_LockTexture:1"}}, "LockTexture error: " + injected,
+         {"SDL_LockTexture", "SDL_DestroyTexture", "SDL_DestroyRenderer", "SDL_DestroyWindow", "SDL_Quit"}, 0},
+        {"lock fails on a later frame", {{"PROBE_FAIL", "SDL_LockTexture:5"}}, "LockTexture error: " + injected,
+         {"SDL_LockTexture", "SDL_DestroyTexture", "SDL_DestroyRenderer", "SDL_DestroyWindow", "SDL_Quit"}, 4},
+        {"lock fails in the frame that read the quit", {{"PROBE_FAIL", "SDL_LockTexture:2"}, {"PROBE_PUSH", "2:quit"}},
+         "LockTexture error: " + injected,
+         {"SDL_LockTexture", "SDL_DestroyTexture", "SDL_DestroyRenderer", "SDL_DestroyWindow", "SDL_Quit"}, 1},
+    };
+    for (const FailureCase &c : cases) {
+        const AppRun r = runApp(c.env);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.name << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": one line only: " << r.err;
+        ASSERT_GE(r.calls.size(), c.tail.size()) << c.name;
+        EXPECT_EQ(Calls(r.calls.end() - long(c.tail.size()), r.calls.end()), c.tail) << c.name;
+        EXPECT_EQ(r.count("SDL_RenderPresent"), c.frames) << c.name;
+        EXPECT_EQ(r.count("SDL_UnlockTexture"), c.frames) << c.name << ": nothing of the failed frame is painted";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// What a person sees
+
+struct Shot {
+    std::vector<uint32_t> frame;  // 320 x 240 as painted, top row first
+    std::vector<uint32_t> window; // 1280 x 960 as presented, XRGB
+};
+
+Shot firstFrame(const Overlay &overlay, std::string *err = nullptr, int *status = nullptr)
+{
+    AppRun r = start({{"PROBE_PUSH", "1:quit"}, {"PROBE_DUMP", "."}, {"PROBE_TICKS", "0"}}, overlay);
+    r = finish(r);
+    if (err)
+        *err = r.err;
+    if (status)
+        *status = r.status;
+    Shot shot;
+    const std::string raw = slurp(r.dir + "/frame-1.raw");
+    shot.frame.resize(raw.size() / 4);
+    std::memcpy(shot.frame.data(), raw.data(), raw.size());
+    SDL_Surface *loaded = SDL_LoadBMP((r.dir + "/window-1.bmp").c_str());
+    if (loaded) {
+        SDL_Surface *s = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_XRGB8888);
+        for (int y = 0; y < s->h; ++y) {
+            const auto *row = reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(s->pixels) + y * s->pitch);
+            shot.window.insert(shot.window.end(), row, row + s->w);
+        }
+        SDL_DestroySurface(s);
+        SDL_DestroySurface(loaded);
+    }
+    return shot;
+}
+
+// Every window pixel: the overlay's colour where the overlay is not pure black,
+// else the frame pixel under it, each frame pixel a sharp 4 x 4 block.
+void expectWindow(const Shot &shot, const bmp::Picture &written, const bmp::Picture &read, const std::string &name)
+{
+    ASSERT_EQ(shot.frame.size(), 320u * 240u) << name;
+    ASSERT_EQ(shot.window.size(), 1280u * 960u) << name;
+    size_t wrong = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            uint32_t want = shot.frame[size_t(y / 4 * 320 + x / 4)] & 0xFFFFFF;
+            if (written.width > 0) {
+                const int ox = x * written.width / 1280, oy = y * written.height / 960;
+                if ((written.at(ox, oy) & 0xFFFFFF) != 0)
+                    want = read.at(ox, oy) & 0xFFFFFF;
+            }
+            const uint32_t got = shot.window[size_t(y * 1280 + x)] & 0xFFFFFF;
+            if (got != want && wrong++ < 3)
+                ADD_FAILURE() << name << ": window pixel " << x << "," << y << " is " << std::hex << got
+                              << ", expected " << want;
+        }
+    EXPECT_EQ(wrong, 0u) << name;
+}
+
+// The picture with the colours SDL reads from the file (16-bit ones widen in
+// SDL's own way); which pixels are pure black is decided by what was written.
+bmp::Picture asSdlReadsIt(const std::vector<uint8_t> &bytes)
+{
+    bmp::Picture pic;
+    SDL_Surface *loaded = SDL_LoadBMP_IO(SDL_IOFromConstMem(bytes.data(), bytes.size()), true);
+    if (!loaded) {
+        ADD_FAILURE() << "SDL cannot read the fixture: " << SDL_GetError();
+        return pic;
+    }
+    SDL_Surface *s = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_ARGB8888);
+    pic.width = s->w;
+    pic.height = s->h;
+    for (int y = 0; y < s->h; ++y) {
+        const auto *row = reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(s->pixels) + y * s->pitch);
+        pic.argb.insert(pic.argb.end(), row, row + s->w);
+    }
+    SDL_DestroySurface(s);
+    SDL_DestroySurface(loaded);
+    return pic;
+}
+
+bmp::Picture pattern(int w, int h, std::vector<uint32_t> colours)
+{
+    bmp::Picture p;
+    p.width = w;
+    p.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.argb.push_back(colours[size_t(x * 7 + y * 3) % colours.size()]);
+    return p;
+}
+
+TEST(Window, WithoutAnOverlayItIsTheFrameInSharpBlocks)
+{
+    std::string err;
+    int status;
+    const Shot shot = firstFrame({Overlay::Missing, {}}, &err, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err.rfind("Overlay load error: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    expectWindow(shot, {}, {}, "no overlay");
+    // The frame itself: the road's bottom row and the black sky.
+    EXPECT_EQ(shot.frame[size_t(239 * 320)], 0xFF808064u);
+    EXPECT_EQ(shot.frame[0], 0xFF000000u);
+}
+
+TEST(Window, TheShippedOverlayLetsTheFrameThroughItsBlack)
+{
+    const std::string bytes = slurp(SHIPPED_OVERLAY);
+    const bmp::Picture pic = asSdlReadsIt(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_EQ(pic.width, 320);
+    std::string err;
+    expectWindow(firstFrame({}, &err), pic, pic, "shipped overlay");
+    EXPECT_EQ(err, "");
+}
+
+TEST(Window, OverlayColourKeyInEveryPixelLayout)
+{
+    const uint32_t black = 0xFF000000, white = 0xFFFFFFFF, red = 0xFFFF0000, blue = 0xFF0000FF,
+                   nearBlack = 0xFF080808;
+    const std::vector<uint32_t> five = {black, white, red, nearBlack, blue};
+    using L = bmp::Layout;
+    struct Case {
+        const char *name;
+        bmp::Picture pic;
+        L layout;
+        bmp::Options options;
+    } cases[] = {
+        {"8-bit, black at index 5", pattern(80, 60, five), L::Indexed8, {false, 5, {}}},
+        {"8-bit, black at index 0", pattern(80, 60, five), L::Indexed8, {false, 0, {}}},
+        {"8-bit, no black at all", pattern(80, 60, {white, nearBlack, red}), L::Indexed8, {}},
+        {"8-bit, black twice in the palette", pattern(80, 60, five), L::Indexed8, {false, 2, {black, black}}},
+        {"4-bit, black at index 2", pattern(160, 120, five), L::Indexed4, {false, 2, {}}},
+        {"1-bit, black at index 1", pattern(320, 240, {white, black}), L::Indexed1, {}},
+        {"1-bit, black at index 0", pattern(320, 240, {black, white}), L::Indexed1, {}},
+        {"16-bit 5-6-5", pattern(80, 60, five), L::Rgb565, {}},
+        {"16-bit 5-5-5", pattern(80, 60, five), L::Rgb555, {}},
+        {"24-bit, window-sized", pattern(1280, 960, five), L::Rgb24, {}},
+        {"24-bit, rows top down", pattern(80, 60, five), L::Rgb24, {true, -1, {}}},
+        {"32-bit", pattern(80, 60, five), L::Xrgb32, {}},
+        {"32-bit with alpha", pattern(80, 60, five), L::Argb32, {}},
+        {"1 x 1, opaque", pattern(1, 1, {red}), L::Rgb24, {}},
+        {"1 x 1, black", pattern(1, 1, {black}), L::Rgb24, {}},
+    };
+    for (const Case &c : cases) {
+        const std::vector<uint8_t> bytes = bmp::encode(c.pic, c.layout, c.options);
+        ASSERT_FALSE(bytes.empty()) << c.name;
+        std::string err;
+        expectWindow(firstFrame({Overlay::Bytes, bytes}, &err), c.pic, asSdlReadsIt(bytes), c.name);
+        EXPECT_EQ(err, "") << c.name;
+    }
+}
+
+} // namespace

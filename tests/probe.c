@@ -1,0 +1,242 @@
+/*
+ * A preload library that watches and steers the real program through real SDL.
+ * Each hooked call is logged, may be made to fail, and then goes on to SDL's own.
+ *
+ *   PROBE_LOG=file          append one line per hooked call ("SDL_LockTexture", ...)
+ *   PROBE_FAIL=name:n       make the n-th call of name fail (n counts from 1)
+ *   PROBE_PUSH=f:ev,ev,...  push events (quit, key, mouse, window) just before the
+ *                           drain of frame f (f counts from 1)
+ *   PROBE_FRAMES=n          push a quit event after the n-th present
+ *   PROBE_DUMP=dir          after frame f is painted write dir/frame-f.raw (the 320 x 240
+ *                           words as locked) and before it is presented dir/window-f.bmp
+ *   PROBE_DUMP_EVERY=k      dump only frames 1, 1 + k, 1 + 2k, ... (default: every frame)
+ *   PROBE_TICKS=t[/r]       SDL_GetTicks gives t, one more every r reads (default: never)
+ */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <SDL3/SDL.h>
+
+#define REAL(name) ((__typeof__(&name))real(#name))
+
+static void *real(const char *name)
+{
+    void *fn = dlsym(RTLD_NEXT, name);
+    if (!fn) {
+        fprintf(stderr, "probe: no %s\n", name);
+        abort();
+    }
+    return fn;
+}
+
+static int presents, locks, pushed, quitPushed;
+static void *lockedPixels;
+
+static void logCall(const char *name)
+{
+    const char *path = getenv("PROBE_LOG");
+    if (!path)
+        return;
+    FILE *f = fopen(path, "a");
+    if (f) {
+        fprintf(f, "%s\n", name);
+        fclose(f);
+    }
+}
+
+/* Logs the call and says whether this one is to fail. */
+static int failHere(const char *name)
+{
+    static char counted[64];
+    static int calls;
+    logCall(name);
+    const char *spec = getenv("PROBE_FAIL");
+    const char *colon = spec ? strchr(spec, ':') : NULL;
+    if (!colon || strncmp(spec, name, (size_t)(colon - spec)) != 0 || name[colon - spec] != '\0')
+        return 0;
+    if (strcmp(counted, name) != 0) {
+        snprintf(counted, sizeof counted, "%s", name);
+        calls = 0;
+    }
+    return ++calls == atoi(colon + 1);
+}
+
+static int dumpThisFrame(int frame)
+{
+    const char *every = getenv("PROBE_DUMP_EVERY");
+    int k = every ? atoi(every) : 1;
+    return getenv("PROBE_DUMP") && k > 0 && (frame - 1) % k == 0;
+}
+
+bool SDL_Init(SDL_InitFlags flags)
+{
+    if (failHere("SDL_Init"))
+        return SDL_SetError("probe: injected failure");
+    return REAL(SDL_Init)(flags);
+}
+
+void SDL_Quit(void)
+{
+    logCall("SDL_Quit");
+    REAL(SDL_Quit)();
+}
+
+SDL_Window *SDL_CreateWindow(const char *title, int w, int h, SDL_WindowFlags flags)
+{
+    if (failHere("SDL_CreateWindow")) {
+        SDL_SetError("probe: injected failure");
+        return NULL;
+    }
+    return REAL(SDL_CreateWindow)(title, w, h, flags);
+}
+
+void SDL_DestroyWindow(SDL_Window *window)
+{
+    logCall("SDL_DestroyWindow");
+    REAL(SDL_DestroyWindow)(window);
+}
+
+SDL_Renderer *SDL_CreateRenderer(SDL_Window *window, const char *name)
+{
+    if (failHere("SDL_CreateRenderer")) {
+        SDL_SetError("probe: injected failure");
+        return NULL;
+    }
+    return REAL(SDL_CreateRenderer)(window, name);
+}
+
+void SDL_DestroyRenderer(SDL_Renderer *renderer)
+{
+    logCall("SDL_DestroyRenderer");
+    REAL(SDL_DestroyRenderer)(renderer);
+}
+
+SDL_Texture *SDL_CreateTexture(SDL_Renderer *renderer, SDL_PixelFormat format, SDL_TextureAccess access, int w, int h)
+{
+    if (failHere("SDL_CreateTexture")) {
+        SDL_SetError("probe: injected failure");
+        return NULL;
+    }
+    return REAL(SDL_CreateTexture)(renderer, format, access, w, h);
+}
+
+void SDL_DestroyTexture(SDL_Texture *texture)
+{
+    logCall("SDL_DestroyTexture");
+    REAL(SDL_DestroyTexture)(texture);
+}
+
+bool SDL_LockTexture(SDL_Texture *texture, const SDL_Rect *rect, void **pixels, int *pitch)
+{
+    ++locks;
+    if (failHere("SDL_LockTexture"))
+        return SDL_SetError("probe: injected failure");
+    bool ok = REAL(SDL_LockTexture)(texture, rect, pixels, pitch);
+    lockedPixels = ok ? *pixels : NULL;
+    return ok;
+}
+
+void SDL_UnlockTexture(SDL_Texture *texture)
+{
+    logCall("SDL_UnlockTexture");
+    if (lockedPixels && dumpThisFrame(locks)) {
+        char path[4096];
+        snprintf(path, sizeof path, "%s/frame-%d.raw", getenv("PROBE_DUMP"), locks);
+        FILE *f = fopen(path, "wb");
+        if (f) {
+            fwrite(lockedPixels, 4, 320 * 240, f);
+            fclose(f);
+        }
+    }
+    REAL(SDL_UnlockTexture)(texture);
+}
+
+bool SDL_RenderTexture(SDL_Renderer *renderer, SDL_Texture *texture, const SDL_FRect *src, const SDL_FRect *dst)
+{
+    logCall("SDL_RenderTexture");
+    return REAL(SDL_RenderTexture)(renderer, texture, src, dst);
+}
+
+bool SDL_RenderPresent(SDL_Renderer *renderer)
+{
+    logCall("SDL_RenderPresent");
+    ++presents;
+    if (dumpThisFrame(presents)) {
+        SDL_Surface *shot = SDL_RenderReadPixels(renderer, NULL);
+        if (shot) {
+            char path[4096];
+            snprintf(path, sizeof path, "%s/window-%d.bmp", getenv("PROBE_DUMP"), presents);
+            SDL_SaveBMP(shot, path);
+            SDL_DestroySurface(shot);
+        }
+    }
+    bool ok = REAL(SDL_RenderPresent)(renderer);
+    const char *frames = getenv("PROBE_FRAMES");
+    if (frames && presents >= atoi(frames) && !quitPushed) {
+        SDL_Event quit = {.type = SDL_EVENT_QUIT};
+        SDL_PushEvent(&quit);
+        quitPushed = 1;
+    }
+    return ok;
+}
+
+static void pushEvents(const char *list)
+{
+    char copy[256];
+    snprintf(copy, sizeof copy, "%s", list);
+    for (char *save, *name = strtok_r(copy, ",", &save); name; name = strtok_r(NULL, ",", &save)) {
+        SDL_Event event;
+        SDL_zero(event);
+        if (strcmp(name, "quit") == 0)
+            event.type = SDL_EVENT_QUIT;
+        else if (strcmp(name, "key") == 0) {
+            event.type = SDL_EVENT_KEY_DOWN;
+            event.key.key = SDLK_ESCAPE;
+            event.key.down = true;
+        } else if (strcmp(name, "mouse") == 0)
+            event.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+        else if (strcmp(name, "window") == 0)
+            event.type = SDL_EVENT_WINDOW_FOCUS_LOST;
+        else
+            continue;
+        SDL_PushEvent(&event);
+    }
+}
+
+bool SDL_PollEvent(SDL_Event *event)
+{
+    const char *spec = getenv("PROBE_PUSH");
+    if (spec && !pushed && presents + 1 == atoi(spec)) {
+        const char *colon = strchr(spec, ':');
+        if (colon)
+            pushEvents(colon + 1);
+        pushed = 1;
+    }
+    bool got = REAL(SDL_PollEvent)(event);
+    if (got && event->type == SDL_EVENT_QUIT)
+        logCall("quit event");
+    return got;
+}
+
+Uint64 SDL_GetTicks(void)
+{
+    static int parsed, scripted;
+    static unsigned long long start, per, reads;
+    if (!parsed) {
+        const char *spec = getenv("PROBE_TICKS");
+        if (spec) {
+            char *end;
+            start = strtoull(spec, &end, 10);
+            per = *end == '/' ? strtoull(end + 1, NULL, 10) : 0;
+            scripted = 1;
+        }
+        parsed = 1;
+    }
+    if (!scripted)
+        return REAL(SDL_GetTicks)();
+    return start + (per > 0 ? reads++ / per : 0);
+}
