@@ -368,4 +368,94 @@ TEST(Window, OverlayColourKeyInEveryPixelLayout)
     }
 }
 
+// ---------------------------------------------------------------------------
+// A real X window on a virtual X server: the picture on the screen, and the
+// close button's request ending the program normally.
+
+#ifdef XWIN_BIN
+class XServer {
+public:
+    XServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], 3);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x960x24", "-nolisten", "tcp",
+                   static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buf[16] = {};
+        if (read(fds[0], buf, sizeof buf - 1) > 0)
+            display_ = std::string(":") + std::to_string(std::atoi(buf));
+        close(fds[0]);
+    }
+    ~XServer()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string &display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+std::vector<uint32_t> readPpm(const std::string &path, int &w, int &h)
+{
+    const std::string s = slurp(path);
+    std::istringstream in(s);
+    std::string magic;
+    int max;
+    in >> magic >> w >> h >> max;
+    in.get();
+    std::vector<uint32_t> out;
+    for (size_t i = size_t(in.tellg()); i + 2 < s.size(); i += 3)
+        out.push_back(uint32_t(uint8_t(s[i])) << 16 | uint32_t(uint8_t(s[i + 1])) << 8 | uint8_t(s[i + 2]));
+    return out;
+}
+
+TEST(X11Window, ShowsTheFrameUnderTheOverlayAndClosesLikeAPerson)
+{
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    XServer x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    const std::string xwin = std::string("DISPLAY=") + x.display() + " " + XWIN_BIN;
+
+    // Constant ticks make every frame the same, so the screen can be compared with frame 1.
+    AppRun r = start({{"DISPLAY", x.display()}, {"SDL_VIDEO_DRIVER", "x11"}, {"PROBE_TICKS", "0"},
+                      {"PROBE_DUMP", "."}, {"PROBE_DUMP_EVERY", "1000000000"}});
+    ASSERT_EQ(std::system((xwin + " wait Quorvane 30").c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(std::system((xwin + " shot Quorvane " + r.dir + "/screen.ppm").c_str()), 0);
+    ASSERT_EQ(std::system((xwin + " close Quorvane").c_str()), 0);
+    r = finish(r);
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_GE(r.calls.size(), 4u);
+    EXPECT_EQ(r.count("quit event"), 1u);
+    EXPECT_EQ(Calls(r.calls.end() - 3, r.calls.end()), normalEnd);
+
+    Shot shot;
+    const std::string raw = slurp(r.dir + "/frame-1.raw");
+    shot.frame.resize(raw.size() / 4);
+    std::memcpy(shot.frame.data(), raw.data(), raw.size());
+    int w = 0, h = 0;
+    shot.window = readPpm(r.dir + "/screen.ppm", w, h);
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 960);
+    const std::string bytes = slurp(SHIPPED_OVERLAY);
+    const bmp::Picture pic = asSdlReadsIt(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    expectWindow(shot, pic, pic, "X window");
+}
+#endif
+
 } // namespace

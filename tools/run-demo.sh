@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs the demo from the project folder, where it finds data/skerrow.bmp.
+# Without a display it runs the demo in a virtual X server for a few seconds
+# instead, saves what the window showed as a PNG, and closes the window the way
+# a person would, through its close button's request.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bin=$(realpath "${1:-$top/build/quorvane}")
+xwin=$(dirname "$bin")/xwin
+seconds=${SECONDS_TO_RUN:-5}
+shot=${SHOT:-$top/out/quorvane.png}
+cd "$top"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec "$bin"
+fi
+
+echo "run: no display here, so the demo runs in a virtual X server for $seconds seconds"
+command -v Xvfb >/dev/null || { echo "run: Xvfb is missing (Debian: apt-get install xvfb)" >&2; exit 1; }
+tmp=$(mktemp -d)
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || { echo "run: the virtual X server did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(cat "$tmp/display")
+
+"$bin" &
+demo=$!
+"$xwin" wait Quorvane 20
+sleep "$seconds"
+mkdir -p "$(dirname "$shot")"
+"$xwin" shot Quorvane "$shot"
+"$xwin" close Quorvane
+status=0
+wait "$demo" || status=$?
+echo "run: the demo ended with status $status; what its window showed: $shot"
+exit "$status"
