@@ -5,7 +5,7 @@ BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX := $(CURDIR)/.deps/sdl3
 
-.PHONY: all build run test setup-run setup-test clean
+.PHONY: all build run test setup-run setup-test clean screenshot
 
 all: build
 
@@ -30,3 +30,7 @@ test: setup-test $(BUILD)/CMakeCache.txt
 
 clean:
 	rm -rf $(BUILD)
+
+# The README's picture, taken from the running demo in a virtual X server.
+screenshot: build
+	@DISPLAY= WAYLAND_DISPLAY= SECONDS_TO_RUN=8 SHOT=$(CURDIR)/docs/screenshot.png bash tools/run-demo.sh $(BUILD)/quorvane
