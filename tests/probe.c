@@ -21,7 +21,14 @@
 
 #include <SDL3/SDL.h>
 
-#define REAL(name) ((__typeof__(&name))real(#name))
+/* SDL's own function of that name, looked up once. */
+#define REAL(name)                                                    \
+    ({                                                                \
+        static __typeof__(&name) fn;                                  \
+        if (!fn)                                                      \
+            fn = (__typeof__(&name))real(#name);                      \
+        fn;                                                           \
+    })
 
 static void *real(const char *name)
 {
