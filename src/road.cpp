@@ -39,7 +39,11 @@ void drawRoad(uint32_t *buf)
     for (int i = 0; i < roadRows; ++i) {
         const int tenHalfWidth = 1800 - 13 * i;
         // Rises from 80 to 750 toward the top; 150 - i never reaches 0.
-        const int depthTerm = 12000 / (150 - i);
+        const uint64_t depthTerm = uint64_t(12000 / (150 - i));
+        // Within a row the stripe and the verge band change only when the tick
+        // does, so the divisions are redone only then.
+        uint64_t lastTick = 0;
+        bool known = false, stripe = false, band = false;
         for (int j = 0; j < 320; ++j) {
             const int f = j < centreColumn ? centreColumn - j : j - centreColumn;
             const bool onRoad = 10 * f < tenHalfWidth;
@@ -50,19 +54,24 @@ void drawRoad(uint32_t *buf)
             // quotient is the same value. Held in 64 bits it keeps counting where a
             // 32-bit scroll value would overflow (t past about 124 days).
             const uint64_t t = SDL_GetTicks();
-            const uint64_t scroll = uint64_t(depthTerm) + t / 5;
+            if (!known || t != lastTick) {
+                const uint64_t scroll = depthTerm + t / 5;
+                stripe = (scroll / 30) % 2 == 1;
+                band = (scroll / 60) % 2 == 1;
+                lastTick = t;
+                known = true;
+            }
 
             Colour c;
             if (onRoad) {
                 const bool laneMark = 22 * f < tenHalfWidth &&
                                       (tenHalfWidth < 25 * f || (tenHalfWidth == 25 * f && i != 0));
-                if ((scroll / 30) % 2 == 1)
+                if (stripe)
                     c = stripeColour;
                 else
                     c = laneMark ? laneColour : roadColour;
             } else {
-                const bool dark = (scroll / 60) % 2 == 1 && (i + j) % 2 == 1;
-                c = dark ? vergeDarkColour : vergeColour;
+                c = band && (i + j) % 2 == 1 ? vergeDarkColour : vergeColour;
             }
             setPixel(buf, j, i, c.r, c.g, c.b, 255);
         }
