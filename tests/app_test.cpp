@@ -459,3 +459,40 @@ TEST(X11Window, ShowsTheFrameUnderTheOverlayAndClosesLikeAPerson)
 #endif
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The shipped, optimised binary paints exactly what the painters paint in a test
+// process, frame after frame, with the tick advancing inside frames (one
+// millisecond every seven reads) so stripes change mid-frame and the cube turns.
+
+#include "draw.h"
+#include "main.h"
+#include "road.h"
+#include "ticks.h"
+
+namespace {
+
+TEST(ShippedBinary, PaintsTheSameFramesAsThePainters)
+{
+    const int frames = 4;
+    AppRun r = start({{"PROBE_TICKS", "3600000/7"}, {"PROBE_FRAMES", std::to_string(frames)},
+                      {"PROBE_DUMP", "."}});
+    r = finish(r);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    ticks::script([](uint64_t n) { return 3600000 + n / 7; });
+    std::vector<uint32_t> frame(320 * 240);
+    pixels = frame.data();
+    for (int f = 1; f <= frames; ++f) {
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                setPixel(pixels, x, y, 0, 0, 0, 255);
+        drawRoad(pixels);
+        renderCube();
+        const std::string raw = slurp(r.dir + "/frame-" + std::to_string(f) + ".raw");
+        ASSERT_EQ(raw.size(), frame.size() * 4);
+        EXPECT_EQ(std::memcmp(raw.data(), frame.data(), raw.size()), 0) << "frame " << f;
+    }
+}
+
+} // namespace
