@@ -121,7 +121,7 @@ AppRun finish(AppRun run, int seconds = 120)
 
 AppRun runApp(Env env, const Overlay &overlay = {}) { return finish(start(std::move(env), overlay)); }
 
-const Calls setUp = {"SDL_Init", "SDL_CreateWindow", "SDL_CreateRenderer", "SDL_CreateTexture"};
+const Calls setUp = {"SDL_RunApp", "SDL_Init", "SDL_CreateWindow", "SDL_CreateRenderer", "SDL_CreateTexture"};
 const Calls oneFrame = {"SDL_LockTexture", "SDL_UnlockTexture", "SDL_RenderTexture", "SDL_RenderTexture",
                         "SDL_RenderPresent"};
 const Calls normalEnd = {"SDL_DestroyRenderer", "SDL_DestroyWindow", "SDL_Quit"};

@@ -20,6 +20,8 @@
 #include <string.h>
 
 #include <SDL3/SDL.h>
+#define SDL_MAIN_HANDLED
+#include <SDL3/SDL_main.h>
 
 /* SDL's own function of that name, looked up once. */
 #define REAL(name)                                                    \
@@ -77,6 +79,12 @@ static int dumpThisFrame(int frame)
     const char *every = getenv("PROBE_DUMP_EVERY");
     int k = every ? atoi(every) : 1;
     return getenv("PROBE_DUMP") && k > 0 && (frame - 1) % k == 0;
+}
+
+int SDL_RunApp(int argc, char *argv[], SDL_main_func mainFunction, void *reserved)
+{
+    logCall("SDL_RunApp");
+    return REAL(SDL_RunApp)(argc, argv, mainFunction, reserved);
 }
 
 bool SDL_Init(SDL_InitFlags flags)
