@@ -5,7 +5,7 @@ BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX := $(CURDIR)/.deps/sdl3
 
-.PHONY: all build run test setup-run setup-test clean screenshot
+.PHONY: all build configure run test setup-run setup-test clean screenshot
 
 all: build
 
@@ -15,16 +15,20 @@ setup-run:
 setup-test:
 	@bash cmake/setup.sh test
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX)
+# Configured every time (quick once cached), so tests appear once their
+# dependencies have been installed by `make test`.
+configure:
+	@cmake -S . -B $(BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) >/dev/null
 
-build: setup-run $(BUILD)/CMakeCache.txt
+build: setup-run
+	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	@bash tools/run-demo.sh $(BUILD)/quorvane
 
-test: setup-test $(BUILD)/CMakeCache.txt
+test: setup-test
+	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
