@@ -221,6 +221,35 @@ TEST(App, FailuresReportCleanUpAndEndWithStatusOne)
 // ---------------------------------------------------------------------------
 // What a person sees
 
+// A loaded surface's pixels as ARGB8888 words, top row first; frees the surface.
+bmp::Picture pictureOf(SDL_Surface *loaded)
+{
+    bmp::Picture pic;
+    if (!loaded) {
+        ADD_FAILURE() << "SDL cannot read the picture: " << SDL_GetError();
+        return pic;
+    }
+    SDL_Surface *s = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_ARGB8888);
+    pic.width = s->w;
+    pic.height = s->h;
+    for (int y = 0; y < s->h; ++y) {
+        const auto *row = reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(s->pixels) + y * s->pitch);
+        pic.argb.insert(pic.argb.end(), row, row + s->w);
+    }
+    SDL_DestroySurface(s);
+    SDL_DestroySurface(loaded);
+    return pic;
+}
+
+// A frame as the probe dumped it: 320 x 240 words, top row first.
+std::vector<uint32_t> readFrame(const std::string &path)
+{
+    const std::string raw = slurp(path);
+    std::vector<uint32_t> frame(raw.size() / 4);
+    std::memcpy(frame.data(), raw.data(), frame.size() * 4);
+    return frame;
+}
+
 struct Shot {
     std::vector<uint32_t> frame;  // 320 x 240 as painted, top row first
     std::vector<uint32_t> window; // 1280 x 960 as presented, XRGB
@@ -235,19 +264,8 @@ Shot firstFrame(const Overlay &overlay, std::string *err = nullptr, int *status 
     if (status)
         *status = r.status;
     Shot shot;
-    const std::string raw = slurp(r.dir + "/frame-1.raw");
-    shot.frame.resize(raw.size() / 4);
-    std::memcpy(shot.frame.data(), raw.data(), raw.size());
-    SDL_Surface *loaded = SDL_LoadBMP((r.dir + "/window-1.bmp").c_str());
-    if (loaded) {
-        SDL_Surface *s = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_XRGB8888);
-        for (int y = 0; y < s->h; ++y) {
-            const auto *row = reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(s->pixels) + y * s->pitch);
-            shot.window.insert(shot.window.end(), row, row + s->w);
-        }
-        SDL_DestroySurface(s);
-        SDL_DestroySurface(loaded);
-    }
+    shot.frame = readFrame(r.dir + "/frame-1.raw");
+    shot.window = pictureOf(SDL_LoadBMP((r.dir + "/window-1.bmp").c_str())).argb;
     return shot;
 }
 
@@ -278,22 +296,7 @@ void expectWindow(const Shot &shot, const bmp::Picture &written, const bmp::Pict
 // SDL's own way); which pixels are pure black is decided by what was written.
 bmp::Picture asSdlReadsIt(const std::vector<uint8_t> &bytes)
 {
-    bmp::Picture pic;
-    SDL_Surface *loaded = SDL_LoadBMP_IO(SDL_IOFromConstMem(bytes.data(), bytes.size()), true);
-    if (!loaded) {
-        ADD_FAILURE() << "SDL cannot read the fixture: " << SDL_GetError();
-        return pic;
-    }
-    SDL_Surface *s = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_ARGB8888);
-    pic.width = s->w;
-    pic.height = s->h;
-    for (int y = 0; y < s->h; ++y) {
-        const auto *row = reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(s->pixels) + y * s->pitch);
-        pic.argb.insert(pic.argb.end(), row, row + s->w);
-    }
-    SDL_DestroySurface(s);
-    SDL_DestroySurface(loaded);
-    return pic;
+    return pictureOf(SDL_LoadBMP_IO(SDL_IOFromConstMem(bytes.data(), bytes.size()), true));
 }
 
 bmp::Picture pattern(int w, int h, std::vector<uint32_t> colours)
@@ -445,9 +448,7 @@ TEST(X11Window, ShowsTheFrameUnderTheOverlayAndClosesLikeAPerson)
     EXPECT_EQ(Calls(r.calls.end() - 3, r.calls.end()), normalEnd);
 
     Shot shot;
-    const std::string raw = slurp(r.dir + "/frame-1.raw");
-    shot.frame.resize(raw.size() / 4);
-    std::memcpy(shot.frame.data(), raw.data(), raw.size());
+    shot.frame = readFrame(r.dir + "/frame-1.raw");
     int w = 0, h = 0;
     shot.window = readPpm(r.dir + "/screen.ppm", w, h);
     ASSERT_EQ(w, 1280);
@@ -489,9 +490,7 @@ TEST(ShippedBinary, PaintsTheSameFramesAsThePainters)
                 setPixel(pixels, x, y, 0, 0, 0, 255);
         drawRoad(pixels);
         renderCube();
-        const std::string raw = slurp(r.dir + "/frame-" + std::to_string(f) + ".raw");
-        ASSERT_EQ(raw.size(), frame.size() * 4);
-        EXPECT_EQ(std::memcmp(raw.data(), frame.data(), raw.size()), 0) << "frame " << f;
+        EXPECT_TRUE(readFrame(r.dir + "/frame-" + std::to_string(f) + ".raw") == frame) << "frame " << f;
     }
 }
 
