@@ -1,6 +1,7 @@
 # make          build into build/ (the program is build/quorvane)
 # make run      set up as needed, build, and run the demo
 # make test     set up as needed, build, and run every test
+# make bench    set up as needed, build into build-bench/, and run the benchmarks
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX := $(CURDIR)/.deps/sdl3
@@ -38,3 +39,14 @@ clean:
 # The README's picture, taken from the running demo in a virtual X server.
 screenshot: build
 	@DISPLAY= WAYLAND_DISPLAY= SECONDS_TO_RUN=8 SHOT=$(CURDIR)/docs/screenshot.png bash tools/run-demo.sh $(BUILD)/quorvane
+
+# Benchmarks: their own Release build, the shipped flags, no tests. See docs/performance.md.
+BENCH_BUILD := build-bench
+.PHONY: bench setup-bench
+setup-bench:
+	@bash cmake/setup.sh bench
+
+bench: setup-bench
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@bash bench/run.sh $(BENCH_BUILD)
