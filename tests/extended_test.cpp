@@ -1,0 +1,381 @@
+// Extended64 against x87's long double, bit for bit. Each expression the painters
+// evaluate is written once as a template and instantiated with both types, so the
+// two sides are the same source. Random operands are drawn from families chosen to
+// land on rounding boundaries: exact 64-bit midpoints and values just beside them,
+// float and double midpoints one 64-bit step away (where rounding twice differs
+// from rounding once), cancellations and wide exponent gaps.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+#include "extended.h"
+
+namespace {
+
+#if LDBL_MANT_DIG == 64
+
+using Ext = Extended64;
+using X87 = long double;
+
+// The painters' expressions, as they stand in main.cpp.
+template <class W> struct Shapes {
+    static float turnDifference(float x, float c, float z, float s) { return float(W(x) * c - W(z) * s); }
+    static float turnSum(float x, float s, float z, float c) { return float(W(x) * s + W(z) * c); }
+    static float distance(float z, float fov, float camDist) { return float(W(z) + fov + camDist); }
+    static float scale(float fov, float d) { return float(W(fov) / d); }
+    static float screenX(float x, float s) { return float(W(x) * s * 30 + 160); }
+    static float screenY(float y, float s) { return float(120 - W(y) * s * 30); }
+    static float reciprocal(int32_t area) { return float(1 / W(area)); }
+    static float weight(float inv, int32_t e) { return float(inv * W(e)); }
+    static float lastWeight(float w0, float w1) { return float((1 - W(w0)) - w1); }
+    static float depth(float w0, float z0, float w1, float z1, float w2, float z2)
+    {
+        return float((W(w0) * z0 + W(w1) * z1) + W(w2) * z2);
+    }
+    static double quotient(uint64_t t, int32_t divisor) { return double(W(double(t)) / divisor); }
+    static float angle(double quotient, double factor) { return float(W(std::fabs(quotient)) * factor); }
+};
+
+template <class T> bool sameBits(T a, T b)
+{
+    if (std::isnan(a) && std::isnan(b))
+        return true; // payloads are not part of the contract
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The long double's exact value as canonical hi + lo.
+bool sameValue(const Ext &e, X87 l)
+{
+    const double hi = double(l);
+    if (!std::isfinite(hi))
+        return sameBits(e.hi, hi) && e.lo == 0;
+    return sameBits(e.hi, hi) && e.lo == double(l - hi);
+}
+
+// Operands that make trouble. Floats with few significant bits, powers of two and
+// 2^a (1 +- 2^-k) put the exact result's low bits right at the 64-bit cut or a
+// float midpoint; full 24-bit floats fill the rest.
+struct Draw {
+    std::mt19937_64 rng;
+    explicit Draw(uint64_t seed) : rng(seed) {}
+
+    int between(int lo, int hi) { return lo + int(rng() % uint64_t(hi - lo + 1)); }
+    bool coin() { return rng() & 1; }
+    float sign(float f) { return coin() ? -f : f; }
+
+    float real(int lowExponent, int highExponent)
+    {
+        const int e = between(lowExponent, highExponent);
+        switch (rng() % 4) {
+        case 0: { // 1 to 24 significant bits
+            const int bits = between(1, 24);
+            const uint32_t m = uint32_t(rng() >> 40) | (1u << 23);
+            const uint32_t kept = m >> (24 - bits) << (24 - bits);
+            return sign(std::ldexp(float(kept), e - 23));
+        }
+        case 1: return sign(std::ldexp(1.0f, e));
+        case 2: {
+            const int k = between(1, 23);
+            return sign(std::ldexp(1.0f + (coin() ? 1 : -1) * std::ldexp(1.0f, -k), e));
+        }
+        default: return sign(std::ldexp(float(uint32_t(rng() >> 40) | (1u << 23)), e - 23));
+        }
+    }
+
+    // One of the two operands of a term near the 64-bit cut of the other's: its
+    // exponent is shifted down by about 64 - 48 bits, or by a float's width.
+    float partner(float to)
+    {
+        int e;
+        std::frexp(to, &e);
+        const int gaps[] = {0, 1, 16, 17, 23, 24, 25, 29, 40, 41, 52, 53, 54, 63, 64, 65};
+        const int gap = gaps[rng() % (sizeof gaps / sizeof *gaps)] + between(-1, 1);
+        return real(e - gap - 2, e - gap + 1);
+    }
+};
+
+// Tallies the 64-bit results that sit exactly on a float or a double midpoint,
+// where rounding twice differs from rounding once, so a change to the families
+// that stops reaching them shows.
+struct Boundaries {
+    long floatMidpoints = 0, doubleMidpoints = 0;
+    void note(X87 l)
+    {
+        const double d = double(l);
+        if (std::isfinite(d) && X87(d) != l) {
+            const X87 gap = X87(std::nextafter(d, l > d ? INFINITY : -INFINITY)) - X87(d);
+            doubleMidpoints += std::fabs(l - X87(d)) * 2 == std::fabs(gap);
+        }
+        const float f = float(l);
+        if (std::isnormal(f) && X87(f) != l) {
+            const X87 gap = X87(std::nextafter(f, l > f ? INFINITY : -INFINITY)) - X87(f);
+            floatMidpoints += std::fabs(l - X87(f)) * 2 == std::fabs(gap);
+        }
+    }
+};
+
+TEST(Extended64, TurningSumsOfTwoProducts)
+{
+    Draw draw(1);
+    long cases = 0;
+    for (int i = 0; i < 600000; ++i) {
+        const float x = draw.real(-8, 4), c = draw.real(-8, 1), z = draw.partner(x * c), s = draw.real(-2, 1);
+        ASSERT_TRUE(sameBits(Shapes<Ext>::turnDifference(x, c, z, s), Shapes<X87>::turnDifference(x, c, z, s)))
+            << std::hexfloat << x << " " << c << " " << z << " " << s;
+        ASSERT_TRUE(sameBits(Shapes<Ext>::turnSum(x, c, z, s), Shapes<X87>::turnSum(x, c, z, s)))
+            << std::hexfloat << x << " " << c << " " << z << " " << s;
+        cases += 2;
+    }
+    // The cube's own values: sines and cosines of small angles, coordinates near 0.8.
+    for (int i = 0; i < 300000; ++i) {
+        const float a = draw.real(-12, 1), b = draw.real(-12, 1);
+        const float x = 0.8f + draw.real(-30, -3), z = -0.8f + draw.real(-30, -3);
+        for (float angle : {a, b}) {
+            const float cs = cosf(angle), sn = sinf(angle);
+            ASSERT_TRUE(sameBits(Shapes<Ext>::turnDifference(x, cs, z, sn), Shapes<X87>::turnDifference(x, cs, z, sn)));
+            ASSERT_TRUE(sameBits(Shapes<Ext>::turnSum(x, sn, z, cs), Shapes<X87>::turnSum(x, sn, z, cs)));
+            cases += 2;
+        }
+    }
+    RecordProperty("cases", int(cases));
+}
+
+TEST(Extended64, ProjectionAndDistance)
+{
+    Draw draw(2);
+    for (int i = 0; i < 400000; ++i) {
+        const float z = draw.coin() ? draw.real(-30, 2) : draw.partner(53);
+        const float fov = draw.coin() ? 50.0f : draw.real(-10, 7);
+        const float camDist = draw.coin() ? 3.0f : draw.partner(fov + z);
+        ASSERT_TRUE(sameBits(Shapes<Ext>::distance(z, fov, camDist), Shapes<X87>::distance(z, fov, camDist)))
+            << std::hexfloat << z << " " << fov << " " << camDist;
+        const float d = Shapes<X87>::distance(z, fov, camDist);
+        if (d != 0) {
+            ASSERT_TRUE(sameBits(Shapes<Ext>::scale(fov, d), Shapes<X87>::scale(fov, d))) << std::hexfloat << fov << " " << d;
+        }
+        const float x = draw.real(-20, 3), s = draw.coin() ? Shapes<X87>::scale(50, 53 + draw.real(-20, 0)) : draw.real(-8, 4);
+        ASSERT_TRUE(sameBits(Shapes<Ext>::screenX(x, s), Shapes<X87>::screenX(x, s))) << std::hexfloat << x << " " << s;
+        ASSERT_TRUE(sameBits(Shapes<Ext>::screenY(x, s), Shapes<X87>::screenY(x, s))) << std::hexfloat << x << " " << s;
+    }
+}
+
+TEST(Extended64, TriangleWeightsAndDepths)
+{
+    // Every doubled area a frame can hold, then larger ones.
+    for (int32_t area = 1; area <= 320 * 240 * 2; ++area) {
+        ASSERT_TRUE(sameBits(Shapes<Ext>::reciprocal(area), Shapes<X87>::reciprocal(area))) << area;
+        ASSERT_TRUE(sameBits(Shapes<Ext>::reciprocal(-area), Shapes<X87>::reciprocal(-area))) << area;
+    }
+    Draw draw(3);
+    for (int i = 0; i < 100000; ++i) {
+        const int32_t area = int32_t(draw.rng() >> (34 + draw.between(0, 29))) | 1;
+        ASSERT_TRUE(sameBits(Shapes<Ext>::reciprocal(area), Shapes<X87>::reciprocal(area))) << area;
+    }
+
+    Boundaries met;
+    for (int i = 0; i < 500000; ++i) {
+        const int32_t area = int32_t(draw.rng() >> draw.between(35, 62)) + 1;
+        const float inv = draw.coin() ? Shapes<X87>::reciprocal(area) : draw.real(-28, 0);
+        const int32_t e = int32_t(int64_t(draw.rng() >> draw.between(33, 62)) * (draw.coin() ? 1 : -1));
+        ASSERT_TRUE(sameBits(Shapes<Ext>::weight(inv, e), Shapes<X87>::weight(inv, e))) << std::hexfloat << inv << " " << e;
+
+        const float w0 = draw.real(-40, 0), w1 = draw.coin() ? draw.partner(1 - w0) : draw.real(-40, 0);
+        ASSERT_TRUE(sameBits(Shapes<Ext>::lastWeight(w0, w1), Shapes<X87>::lastWeight(w0, w1)))
+            << std::hexfloat << w0 << " " << w1;
+
+        // Three terms: the first two set a value, the third sits near its cut.
+        const float a = draw.real(-20, 0), za = draw.real(-2, 6);
+        const float b = draw.partner(a * za), zb = draw.real(-1, 1);
+        const float c = draw.partner(a * za), zc = draw.real(-1, 1);
+        ASSERT_TRUE(sameBits(Shapes<Ext>::depth(a, za, b, zb, c, zc), Shapes<X87>::depth(a, za, b, zb, c, zc)))
+            << std::hexfloat << a << " " << za << " " << b << " " << zb << " " << c << " " << zc;
+        met.note((X87(a) * za + X87(b) * zb) + X87(c) * zc);
+    }
+    EXPECT_GT(met.floatMidpoints, 1000);
+    EXPECT_GT(met.doubleMidpoints, 1000);
+
+    // A depth that is not a number stays one.
+    EXPECT_TRUE(std::isnan(Shapes<Ext>::depth(0.5f, NAN, 0.25f, 1, 0.25f, 2)));
+}
+
+TEST(Extended64, AnglesFromTicks)
+{
+    Boundaries met;
+    Draw draw(4);
+    for (int i = 0; i < 400000; ++i) {
+        const uint64_t t = i < 200000 ? uint64_t(i) * 997 : draw.rng() >> draw.between(0, 40);
+        for (int32_t divisor : {10000000, 2000000, 1000000}) {
+            const double q = Shapes<X87>::quotient(t, divisor);
+            ASSERT_TRUE(sameBits(Shapes<Ext>::quotient(t, divisor), q)) << t << " / " << divisor;
+            met.note(X87(double(t)) / divisor);
+            ASSERT_TRUE(sameBits(Shapes<Ext>::angle(q, 1.2), Shapes<X87>::angle(q, 1.2))) << t;
+            ASSERT_TRUE(sameBits(Shapes<Ext>::angle(q, 0.699999988079071044921875),
+                                 Shapes<X87>::angle(q, 0.699999988079071044921875)))
+                << t;
+        }
+    }
+    EXPECT_GT(met.doubleMidpoints, 50);
+}
+
+// 64-bit operands: random significands, and pairs built so that the exact sum,
+// product or quotient sits on or right beside a 64-bit midpoint.
+X87 randomWide(Draw &draw, int lowExponent, int highExponent)
+{
+    if (draw.between(0, 3) == 0) { // at a power of two or a few 64-bit steps beside it
+        const int e = draw.between(lowExponent, highExponent);
+        const X87 v = std::ldexp(X87(1), e) + std::ldexp(X87(draw.between(-3, 3)), e - 64 - draw.between(0, 1));
+        return draw.coin() ? -v : v;
+    }
+    const uint64_t m = draw.rng() | (uint64_t(1) << 63);
+    const int bits = draw.coin() ? 64 : draw.between(1, 64);
+    const uint64_t kept = bits == 64 ? m : m >> (64 - bits) << (64 - bits);
+    const X87 v = std::ldexp(X87(kept), draw.between(lowExponent, highExponent) - 63);
+    return draw.coin() ? -v : v;
+}
+
+// Whether a times a small odd integer lies exactly halfway between two 64-bit numbers.
+bool productIsATie(X87 a, int odd)
+{
+    int e;
+    const uint64_t m = uint64_t(std::ldexp(std::fabs(std::frexp(a, &e)), 64));
+    const unsigned __int128 p = (unsigned __int128)m * unsigned(odd);
+    int width = 0;
+    while (width < 128 && (p >> width) != 0)
+        ++width;
+    const int dropped = width - 64;
+    return dropped > 0 && (p & (((unsigned __int128)1 << dropped) - 1)) == (unsigned __int128)1 << (dropped - 1);
+}
+
+Ext toExt(X87 l) { return Ext::pair(double(l), double(l - double(l))); }
+
+TEST(Extended64, ArithmeticOnWideOperands)
+{
+    Draw draw(5);
+    long ties = 0;
+    for (int i = 0; i < 400000; ++i) {
+        const X87 a = randomWide(draw, -40, 40);
+        X87 b;
+        switch (i % 4) {
+        case 0: b = randomWide(draw, -40, 40); break;
+        case 1: { // half a 64-bit step of a, times a small odd number, plus or minus a hair
+            int e;
+            std::frexp(a, &e);
+            b = std::ldexp(X87(2 * draw.between(0, 8) + 1), e - 65 + draw.between(0, 1));
+            if (draw.coin())
+                b += std::ldexp(X87(draw.coin() ? 1 : -1), e - 65 - draw.between(1, 60));
+            if (draw.coin())
+                b = -b;
+            break;
+        }
+        case 2: b = X87(2 * draw.between(1, 200) + 1); break; // a * b just beyond 64 bits
+        default: b = -a * (1 + std::ldexp(X87(draw.between(-4, 4)), -draw.between(1, 63))); break; // cancels
+        }
+        const Ext ea = toExt(a), eb = toExt(b);
+        ASSERT_TRUE(sameValue(ea, a) && sameValue(eb, b));
+        const X87 sum = a + b, difference = a - b, product = a * b, quotient = a / b;
+        const Ext esum = ea + eb, edifference = ea - eb, eproduct = ea * eb, equotient = ea / eb;
+        ASSERT_TRUE(sameValue(esum, sum)) << std::hexfloat << a << " + " << b;
+        ASSERT_TRUE(sameValue(edifference, difference)) << std::hexfloat << a << " - " << b;
+        ASSERT_TRUE(sameValue(eproduct, product)) << std::hexfloat << a << " * " << b;
+        ASSERT_TRUE(sameValue(equotient, quotient)) << std::hexfloat << a << " / " << b;
+        if (i % 4 == 2)
+            ties += productIsATie(a, int(b));
+        const std::pair<Ext, X87> results[] = {{esum, sum}, {eproduct, product}, {equotient, quotient}};
+        for (const auto &[e, l] : results) {
+            ASSERT_TRUE(sameBits(float(e), float(l))) << std::hexfloat << l;
+            ASSERT_TRUE(sameBits(double(e), double(l))) << std::hexfloat << l;
+            ASSERT_TRUE(sameValue(-e, -l));
+        }
+        ASSERT_EQ(ea < eb, a < b);
+        ASSERT_EQ(ea <= eb, a <= b);
+        ASSERT_EQ(ea == eb, a == b);
+        ASSERT_EQ(esum > ea, sum > a);
+        ASSERT_EQ(esum >= eb, sum >= b);
+        ASSERT_EQ(esum != edifference, sum != difference);
+    }
+    EXPECT_GT(ties, 1000);
+}
+
+// Values one 64-bit step or less from a float or double midpoint: rounding to 64
+// bits first and then to float can differ from rounding once, and x87 rounds twice.
+TEST(Extended64, ConversionsBesideFloatAndDoubleMidpoints)
+{
+    Draw draw(6);
+    for (int i = 0; i < 300000; ++i) {
+        const bool toFloat = draw.coin();
+        const double base = toFloat ? double(draw.real(-100, 100)) : double(draw.real(-100, 100)) * (1 + std::ldexp(double(draw.rng() >> 40), -52));
+        int e;
+        std::frexp(base, &e);
+        const double half = std::ldexp(1.0, e - (toFloat ? 25 : 54));
+        const double step = std::ldexp(double(draw.between(-3, 3)), e - 64 - draw.between(0, 2));
+        // base + half + step needs up to 65 bits; both sides round it to 64 the same way.
+        const X87 l = (X87(base) + half) + step;
+        const Ext x = (Ext(base) + half) + step;
+        ASSERT_TRUE(sameValue(x, l)) << std::hexfloat << base << " " << step;
+        ASSERT_TRUE(sameBits(float(x), float(l))) << std::hexfloat << base << " " << step;
+        ASSERT_TRUE(sameBits(double(x), double(l))) << std::hexfloat << base << " " << step;
+    }
+}
+
+TEST(Extended64, ZerosInfinitiesAndNotANumber)
+{
+    const float inf = INFINITY;
+    struct Case {
+        float a, b, c, d;
+    } cases[] = {
+        {-0.0f, 1, 1, 0}, {0.0f, 1, 1, 0}, {-0.0f, 1, -0.0f, 0}, {1, 1, 1, 1},
+        {1e-30f, 1, 0, 0}, {inf, 1, 1, 1}, {inf, 1, inf, 1}, {NAN, 1, 0, 0},
+        {0.0f, inf, 1, 1}, {1, 3, 3, 1},
+    };
+    for (const Case &c : cases) {
+        EXPECT_TRUE(sameBits(Shapes<Ext>::turnDifference(c.a, c.b, c.c, c.d), Shapes<X87>::turnDifference(c.a, c.b, c.c, c.d)))
+            << c.a << " " << c.b << " " << c.c << " " << c.d;
+        EXPECT_TRUE(sameBits(Shapes<Ext>::turnSum(c.a, c.b, c.c, c.d), Shapes<X87>::turnSum(c.a, c.b, c.c, c.d)));
+        for (float divisor : {c.b, c.d, -0.0f}) {
+            EXPECT_TRUE(sameBits(float(Ext(c.a) / divisor), float(X87(c.a) / divisor))) << c.a << " / " << divisor;
+        }
+        EXPECT_TRUE(sameBits(float(Ext(c.a) * c.b + c.c), float(X87(c.a) * c.b + c.c)));
+        EXPECT_TRUE(sameBits(float(-(Ext(c.a) - c.a)), float(-(X87(c.a) - c.a))));
+    }
+}
+
+TEST(Extended64, IntegersLoadExactly)
+{
+    const int64_t signedCases[] = {0, 1, -1, INT32_MIN, INT32_MAX, (int64_t(1) << 53) + 1, -(int64_t(1) << 60) - 3,
+                                   INT64_MAX, INT64_MIN, INT64_MAX - 1024};
+    for (int64_t i : signedCases)
+        EXPECT_TRUE(sameValue(Ext(i), X87(i))) << i;
+    const uint64_t unsignedCases[] = {UINT64_MAX, UINT64_MAX - 1, UINT64_MAX - 2048, (uint64_t(1) << 63) + 1};
+    for (uint64_t u : unsignedCases)
+        EXPECT_TRUE(sameValue(Ext(u), X87(u))) << u;
+}
+
+// The products must be exact whichever way they are formed; the fused one runs
+// where the hardware has it, the split one everywhere else.
+TEST(Extended64, BothExactProductsAgree)
+{
+    Draw draw(7);
+    for (int i = 0; i < 200000; ++i) {
+        const double a = std::ldexp(double(draw.rng() >> 11), draw.between(-300, 300) - 52) * (draw.coin() ? 1 : -1);
+        const double b = std::ldexp(double(draw.rng() >> draw.between(11, 63)), draw.between(-300, 300) - 52);
+        double p1, e1, p2, e2;
+        extended::twoProductFma(a, b, p1, e1);
+        extended::twoProductSplit(a, b, p2, e2);
+        ASSERT_TRUE(sameBits(p1, p2) && e1 == e2) << std::hexfloat << a << " " << b;
+    }
+}
+
+#else
+
+TEST(Extended64, NeedsX87LongDoubleToCompareWith)
+{
+    GTEST_SKIP() << "long double here is not x87's format; the comparison runs on x86";
+}
+
+#endif
+
+} // namespace
