@@ -12,6 +12,8 @@
 #include <SDL3/SDL_timer.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -98,6 +100,61 @@ void BM_FloorStores(benchmark::State &state)
     }
 }
 
+// The three figures the targets are judged by, taken turn about within every
+// iteration: on a machine shared with other work a busy spell then falls on all
+// three alike, which separate benchmarks run seconds apart cannot promise. Each
+// is timed by the wall clock and by this thread's processor time; the ratios
+// come from the totals.
+void BM_PaintFloorTicks(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    auto cpuNow = [] {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    pixels = frame;
+    double wall[3] = {}, cpu[3] = {};
+    uint64_t sink = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        double spent = 0;
+        for (int k = 0; k < 3; ++k) {
+            // Rotated from one iteration to the next, so no stage always runs
+            // straight after another.
+            const int which = (turn + k) % 3;
+            const auto w0 = Clock::now();
+            const double c0 = cpuNow();
+            if (which == 0) {
+                clearAsTheLoopDoes();
+                drawRoad(pixels);
+                renderCube();
+            } else if (which == 1) {
+                paintFloor(frame);
+            } else {
+                sink += readTicksOnly();
+            }
+            benchmark::ClobberMemory();
+            const double c1 = cpuNow();
+            const double w = std::chrono::duration<double>(Clock::now() - w0).count();
+            wall[which] += w;
+            cpu[which] += c1 - c0;
+            spent += w;
+        }
+        turn = (turn + 1) % 3;
+        state.SetIterationTime(spent);
+    }
+    benchmark::DoNotOptimize(sink);
+    const double n = double(state.iterations());
+    state.counters["paint_us"] = wall[0] / n * 1e6;
+    state.counters["floor_us"] = wall[1] / n * 1e6;
+    state.counters["ticks_us"] = wall[2] / n * 1e6;
+    state.counters["paint/floor"] = wall[0] / wall[1];
+    state.counters["ticks/floor"] = wall[2] / wall[1];
+    state.counters["cpu_paint/floor"] = cpu[0] / cpu[1];
+    state.counters["cpu_ticks/floor"] = cpu[2] / cpu[1];
+}
+
 // A right triangle filling half of a w x h bounding box in the frame's bottom
 // left corner. Every visited pixel is tested; the inside ones pass the depth
 // test and are written, as on a freshly cleared depth buffer: each call draws
@@ -132,6 +189,7 @@ BENCHMARK(BM_Paint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorStores)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintFloorTicks)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // Bounding boxes of 4 to 76,800 pixels, in the frame's 4 : 3 where they can be.
 BENCHMARK(BM_Triangle)
     ->Args({2, 2})
@@ -153,6 +211,7 @@ public:
         double cpuSeconds = 0; // the process's own processor time per iteration
         double perPixel = 0; // triangle fill only
         double boxPixels = 0;
+        std::map<std::string, double> counters;
     };
     std::map<std::string, Figure> figures;
     int repetitions = 1;
@@ -177,6 +236,8 @@ public:
             Figure &f = figures[key];
             f.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             f.cpuSeconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            for (const auto &[name, counter] : run.counters)
+                f.counters[name] = counter.value;
             auto px = run.counters.find("per_px");
             if (px != run.counters.end())
                 f.perPixel = px->second.value;
@@ -201,29 +262,53 @@ double cpuUs(const Collector &c, const char *name)
 
 void summarise(const Collector &c, const char *figuresPath)
 {
-    const double clear = us(c, "BM_Clear"), road = us(c, "BM_Road"), cube = us(c, "BM_Cube");
-    const double paint = us(c, "BM_Paint"), floor = us(c, "BM_Floor");
-    const double ticks = us(c, "BM_FloorTicks"), stores = us(c, "BM_FloorStores");
-
+    // On a shared machine the wall clock also counts time spent waiting for a
+    // core; the processor time the process itself used does not, so it is the
+    // steadier of the two, and both are shown.
+    struct Stage {
+        const char *label, *benchmark, *key;
+    };
+    const Stage stages[] = {
+        {"clear, 76,800 setPixel calls", "BM_Clear", "clear"},
+        {"drawRoad", "BM_Road", "road"},
+        {"renderCube", "BM_Cube", "cube"},
+        {"whole paint", "BM_Paint", "paint"},
+        {"floor", "BM_Floor", "floor"},
+        {"  43,200 tick reads alone", "BM_FloorTicks", "floor_ticks"},
+        {"  76,800 stores alone", "BM_FloorStores", "floor_stores"},
+    };
     std::printf("\nPaint of one frame against its floor (%s of %d runs, microseconds)\n",
                 c.repetitions > 1 ? "medians" : "one", c.repetitions);
-    std::printf("  clear, 76,800 setPixel calls  %9.1f\n", clear);
-    std::printf("  drawRoad                      %9.1f\n", road);
-    std::printf("  renderCube                    %9.1f\n", cube);
-    std::printf("  whole paint                   %9.1f\n", paint);
-    std::printf("  floor                         %9.1f\n", floor);
-    std::printf("    43,200 tick reads alone     %9.1f  (%.0f %% of the floor, %.1f ns a read)\n", ticks,
-                floor > 0 ? 100 * ticks / floor : 0.0, ticks * 1e3 / floorTickReads);
-    std::printf("    76,800 stores alone         %9.1f\n", stores);
-    std::printf("  whole paint / floor           %9.2f  (target 1.2 at most)\n", floor > 0 ? paint / floor : 0.0);
-    std::printf("  whole paint - floor           %9.1f\n", paint - floor);
-    std::printf("  whole paint - tick reads      %9.1f  (against %.1f for the stores alone)\n", paint - ticks,
-                stores);
-    // On a shared machine the wall clock also counts time spent waiting for a
-    // core; the processor time the process itself used does not.
+    std::printf("  %-30s %10s %15s\n", "", "wall clock", "processor time");
+    for (const Stage &st : stages)
+        std::printf("  %-30s %10.1f %15.1f\n", st.label, us(c, st.benchmark), cpuUs(c, st.benchmark));
+    const double paint = us(c, "BM_Paint"), floor = us(c, "BM_Floor"), ticks = us(c, "BM_FloorTicks");
     const double cpuPaint = cpuUs(c, "BM_Paint"), cpuFloor = cpuUs(c, "BM_Floor");
-    std::printf("  by processor time: whole paint %.1f, floor %.1f, ratio %.2f\n", cpuPaint, cpuFloor,
-                cpuFloor > 0 ? cpuPaint / cpuFloor : 0.0);
+    const double cpuTicks = cpuUs(c, "BM_FloorTicks"), cpuStores = cpuUs(c, "BM_FloorStores");
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("  %-30s %10.2f %15.2f   (target 1.2 at most)\n", "whole paint / floor", ratio(paint, floor),
+                ratio(cpuPaint, cpuFloor));
+    std::printf("  %-30s %10.2f %15.2f   (%.1f ns a read by processor time)\n", "tick reads alone / floor",
+                ratio(ticks, floor), ratio(cpuTicks, cpuFloor), cpuTicks * 1e3 / floorTickReads);
+    std::printf("  %-30s %10.1f %15.1f   (against %.1f for the stores alone)\n", "whole paint - tick reads",
+                paint - ticks, cpuPaint - cpuTicks, cpuStores);
+
+    double pairedPaint = 0, pairedTicks = 0, pairedCpuPaint = 0, pairedCpuTicks = 0;
+    if (auto it = c.figures.find("BM_PaintFloorTicks"); it != c.figures.end()) {
+        auto counter = [&](const char *name) {
+            auto k = it->second.counters.find(name);
+            return k == it->second.counters.end() ? 0.0 : k->second;
+        };
+        pairedPaint = counter("paint/floor");
+        pairedTicks = counter("ticks/floor");
+        pairedCpuPaint = counter("cpu_paint/floor");
+        pairedCpuTicks = counter("cpu_ticks/floor");
+        std::printf("\nThe same, taken turn about within each iteration (%.1f, %.1f and %.1f us)\n",
+                    counter("paint_us"), counter("floor_us"), counter("ticks_us"));
+        std::printf("  whole paint / floor           %9.2f  (target 1.2 at most; by processor time %.2f)\n",
+                    pairedPaint, pairedCpuPaint);
+        std::printf("  tick reads alone / floor      %9.2f  (by processor time %.2f)\n", pairedTicks, pairedCpuTicks);
+    }
 
     std::printf("\nTriangle fill, time per visited pixel by bounding box\n");
     std::vector<std::pair<double, const Collector::Figure *>> tris;
@@ -243,9 +328,12 @@ void summarise(const Collector &c, const char *figuresPath)
         return;
     }
     std::fprintf(out, "repetitions %d\n", c.repetitions);
-    std::fprintf(out, "clear_us %.3f\nroad_us %.3f\ncube_us %.3f\npaint_us %.3f\n", clear, road, cube, paint);
-    std::fprintf(out, "floor_us %.3f\nfloor_ticks_us %.3f\nfloor_stores_us %.3f\n", floor, ticks, stores);
-    std::fprintf(out, "paint_cpu_us %.3f\nfloor_cpu_us %.3f\n", cpuPaint, cpuFloor);
+    for (const Stage &st : stages)
+        std::fprintf(out, "%s_us %.3f\n%s_cpu_us %.3f\n", st.key, us(c, st.benchmark), st.key,
+                     cpuUs(c, st.benchmark));
+    std::fprintf(out, "paired_paint_over_floor %.4f\npaired_ticks_over_floor %.4f\n", pairedPaint, pairedTicks);
+    std::fprintf(out, "paired_cpu_paint_over_floor %.4f\npaired_cpu_ticks_over_floor %.4f\n", pairedCpuPaint,
+                 pairedCpuTicks);
     for (const auto &[box, f] : tris)
         std::fprintf(out, "triangle_%.0f_ns_per_px %.4f\n", box, f->perPixel * 1e9);
     std::fclose(out);

@@ -120,8 +120,10 @@ for setting in "${settings[@]}"; do
             printf "  %-26s %8.1f %11.1f %13.1f %22.2f\n", l, p, f, r, q }'
     done
 done
-awk -v p="$(get paint_us)" -v f="$(get floor_us)" -v t="$(get floor_ticks_us)" 'BEGIN {
-    printf "\nWhole paint / floor: %.2f (target 1.2 at most); the tick reads alone take %.0f %% of the floor\n", p / f, 100 * t / f }'
+awk -v p="$(get paint_cpu_us)" -v f="$(get floor_cpu_us)" -v t="$(get floor_ticks_cpu_us)" \
+    -v pp="$(get paired_cpu_paint_over_floor)" -v pt="$(get paired_cpu_ticks_over_floor)" 'BEGIN {
+    printf "\nWhole paint / floor by processor time: %.2f, or %.2f taken turn about (target 1.2 at most)\n", p / f, pp
+    printf "The tick reads alone take %.0f %% of the floor (%.0f %% turn about)\n", 100 * t / f, 100 * pt }'
 
 # ---- 3. The plot.
 "$build/bench/perf-plot" "$figures" "$results/performance.png"

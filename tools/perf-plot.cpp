@@ -428,17 +428,21 @@ int main(int argc, char **argv)
     }
     auto get = [&](const std::string &k) { return fig.count(k) ? fig[k] : 0.0; };
 
-    const double floorUs = get("floor_us"), ticks = std::min(get("floor_ticks_us"), floorUs);
+    // Processor time where the figures have it: on a machine shared with other
+    // work it varies far less than the wall clock.
+    const bool cpu = fig.count("paint_cpu_us") > 0;
+    auto stageUs = [&](const std::string &key) { return get(key + (cpu ? "_cpu_us" : "_us")); };
+    const double floorUs = stageUs("floor"), ticks = std::min(stageUs("floor_ticks"), floorUs);
     char ratio[64];
-    std::snprintf(ratio, sizeof ratio, "%.2f X FLOOR", floorUs > 0 ? get("paint_us") / floorUs : 0.0);
+    std::snprintf(ratio, sizeof ratio, "%.2f X FLOOR", floorUs > 0 ? stageUs("paint") / floorUs : 0.0);
     std::vector<Bar> stages = {
-        {"CLEAR", {{get("clear_us"), stage}}, ""},
-        {"DRAWROAD", {{get("road_us"), stage}}, ""},
-        {"RENDERCUBE", {{get("cube_us"), stage}}, ""},
-        {"WHOLE PAINT", {{get("paint_us"), paint}}, number(get("paint_us")) + " = " + ratio},
+        {"CLEAR", {{stageUs("clear"), stage}}, ""},
+        {"DRAWROAD", {{stageUs("road"), stage}}, ""},
+        {"RENDERCUBE", {{stageUs("cube"), stage}}, ""},
+        {"WHOLE PAINT", {{stageUs("paint"), paint}}, number(stageUs("paint")) + " = " + ratio},
         {"FLOOR", {{ticks, ticksInk}, {floorUs - ticks, floorInk}}, ""},
-        {"TICK READS ALONE", {{get("floor_ticks_us"), ticksInk}}, ""},
-        {"STORES ALONE", {{get("floor_stores_us"), floorInk}}, ""},
+        {"TICK READS ALONE", {{stageUs("floor_ticks"), ticksInk}}, ""},
+        {"STORES ALONE", {{stageUs("floor_stores"), floorInk}}, ""},
     };
 
     // Frame times: presentation alone, then what the floor or the paint adds.
@@ -471,7 +475,10 @@ int main(int argc, char **argv)
     Canvas c(width, height);
     int y = 20;
     const std::string reps = words.count("repetitions") ? words["repetitions"] : "?";
-    y = drawChart(c, y, "PAINT OF ONE FRAME, MICROSECONDS (MEDIANS OF " + reps + " RUNS)", stages, right,
+    y = drawChart(c, y,
+                  std::string("PAINT OF ONE FRAME, MICROSECONDS OF ") + (cpu ? "PROCESSOR" : "WALL CLOCK") +
+                      " TIME (MEDIANS OF " + reps + ")",
+                  stages, right,
                   1.2 * floorUs, "TARGET 1.2 X FLOOR");
     if (!frames.empty())
         drawChart(c, y + 10, "ONE WHOLE FRAME, MILLISECONDS: PRESENTING, THEN PAINTING", frames, right, 0, "");
