@@ -36,6 +36,17 @@ test: setup-test
 clean:
 	rm -rf $(BUILD)
 
+# make test-clang: the same build and every test with Clang, in build-clang/.
+CLANG_BUILD := build-clang
+.PHONY: test-clang setup-clang
+setup-clang:
+	@bash cmake/setup.sh clang
+
+test-clang: setup-clang
+	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 # The README's picture, taken from the running demo in a virtual X server.
 screenshot: build
 	@DISPLAY= WAYLAND_DISPLAY= SECONDS_TO_RUN=8 SHOT=$(CURDIR)/docs/screenshot.png bash tools/run-demo.sh $(BUILD)/quorvane

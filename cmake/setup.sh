@@ -3,6 +3,7 @@
 #   cmake/setup.sh run    the compiler, CMake and SDL3
 #   cmake/setup.sh test   the same, plus GoogleTest and the virtual X server
 #   cmake/setup.sh bench  the same, plus Google Benchmark
+#   cmake/setup.sh clang  what test needs, plus Clang
 # A system SDL3 is used where CMake can find one. Otherwise SDL3 is built once from
 # Debian's trixie source package into .deps/sdl3 (ignored by git) and reused after.
 set -euo pipefail
@@ -49,8 +50,9 @@ x11=(libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev
 case $what in
     run)   need_packages "${base[@]}" "${x11[@]}" xvfb ;;
     test)  need_packages "${base[@]}" "${x11[@]}" xvfb libgtest-dev valgrind ;;
+    clang) need_packages "${base[@]}" "${x11[@]}" xvfb libgtest-dev valgrind clang ;;
     bench) need_packages "${base[@]}" "${x11[@]}" xvfb libbenchmark-dev ;;
-    *) fail "unknown target '$what' (run, test or bench)" ;;
+    *) fail "unknown target '$what' (run, test, clang or bench)" ;;
 esac
 
 have_system_sdl3() {
