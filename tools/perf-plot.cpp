@@ -449,8 +449,9 @@ int main(int argc, char **argv)
     std::vector<Bar> frames;
     for (const char *setting : {"offscreen", "x11"}) {
         const std::string s = setting;
-        const double programFps = get("fps_" + s + "_program"), floorFps = get("fps_" + s + "_floor"),
-                     presentFps = get("fps_" + s + "_present");
+        const std::string fps = cpu && fig.count("cpufps_" + s + "_program") ? "cpufps_" : "fps_";
+        const double programFps = get(fps + s + "_program"), floorFps = get(fps + s + "_floor"),
+                     presentFps = get(fps + s + "_present");
         if (programFps <= 0 || floorFps <= 0 || presentFps <= 0)
             continue;
         const double presentMs = 1000 / presentFps;
@@ -462,7 +463,8 @@ int main(int argc, char **argv)
         frames.push_back({name + " FLOOR LOOP", {{presentMs, present}, {std::max(0.0, 1000 / floorFps - presentMs), floorInk}}, note});
         // The ratio taken within each round, where bench/run.sh gives it, is
         // steadier than the ratio of the medians.
-        const double ratioFps = fig.count("ratio_" + s) ? get("ratio_" + s) : programFps / floorFps;
+        const std::string ratioKey = (fps == "cpufps_" ? "cpuratio_" : "ratio_") + s;
+        const double ratioFps = fig.count(ratioKey) ? get(ratioKey) : programFps / floorFps;
         std::snprintf(note, sizeof note, "%.1f FPS = %.2f X FLOOR LOOP", programFps, ratioFps);
         frames.push_back({name + " PROGRAM", {{presentMs, present}, {std::max(0.0, 1000 / programFps - presentMs), program}}, note});
     }
@@ -481,7 +483,10 @@ int main(int argc, char **argv)
                   stages, right,
                   1.2 * floorUs, "TARGET 1.2 X FLOOR");
     if (!frames.empty())
-        drawChart(c, y + 10, "ONE WHOLE FRAME, MILLISECONDS: PRESENTING, THEN PAINTING", frames, right, 0, "");
+        drawChart(c, y + 10,
+                  std::string("ONE WHOLE FRAME, MS OF ") + (fig.count("cpufps_offscreen_program") && cpu ? "PROCESSOR" : "WALL CLOCK") +
+                      " TIME: PRESENTING, THEN PAINTING",
+                  frames, right, 0, "");
     if (!writePng(c, argv[2])) {
         std::fprintf(stderr, "perf-plot: cannot write %s\n", argv[2]);
         return 1;
