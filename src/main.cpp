@@ -6,10 +6,9 @@
 // transforms, the depth buffer and the triangle fill.
 //
 // Floating point is evaluated with a 64-bit significand and rounded to float or
-// double only where a value is stored, as x87 code does. long double is that
-// type on x86 with GCC and Clang; each rounding point below is an explicit cast.
+// double only where a value is stored, as x87 code does: Wide (extended.h) is
+// that type, and each rounding point below is an explicit cast.
 
-#include <cfloat>
 #include <cmath>
 
 #ifndef SDL_MAIN_HANDLED
@@ -21,15 +20,9 @@
 #include <SDL3/SDL_main.h>
 
 #include "draw.h"
+#include "extended.h" // Wide: x87's long double where the compiler has it, else Extended64
 #include "main.h"
 #include "road.h"
-
-static_assert(LDBL_MANT_DIG >= 64,
-              "long double here is narrower than x87's 64-bit significand, so the cube and "
-              "its depths would not come out as specified; build with GCC or Clang on x86 "
-              "or AArch64 Linux");
-
-using Wide = long double;
 
 uint32_t *pixels = nullptr;
 

@@ -393,10 +393,14 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        char buf[16] = {};
-        if (read(fds[0], buf, sizeof buf - 1) > 0)
-            display_ = std::string(":") + std::to_string(std::atoi(buf));
+        // The server writes its display number and a newline once it accepts connections.
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
         close(fds[0]);
+        if (!number.empty())
+            display_ = ":" + number;
     }
     ~XServer()
     {
@@ -438,8 +442,18 @@ TEST(X11Window, ShowsTheFrameUnderTheOverlayAndClosesLikeAPerson)
     AppRun r = start({{"DISPLAY", x.display()}, {"SDL_VIDEO_DRIVER", "x11"}, {"PROBE_TICKS", "0"},
                       {"PROBE_DUMP", "."}, {"PROBE_DUMP_EVERY", "1000000000"}});
     ASSERT_EQ(std::system((xwin + " wait Quorvane 30").c_str()), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_EQ(std::system((xwin + " shot Quorvane " + r.dir + "/screen.ppm").c_str()), 0);
+    // Mapped is not yet drawn: wait until the first present has reached the screen
+    // (the road's bottom row is never black).
+    const std::string shotPath = r.dir + "/screen.ppm";
+    int w = 0, h = 0;
+    std::vector<uint32_t> screen;
+    for (int tries = 0; tries < 100; ++tries) {
+        ASSERT_EQ(std::system((xwin + " shot Quorvane " + shotPath).c_str()), 0);
+        screen = readPpm(shotPath, w, h);
+        if (screen.size() == 1280u * 960u && screen[959 * 1280 + 640] != 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     ASSERT_EQ(std::system((xwin + " close Quorvane").c_str()), 0);
     r = finish(r);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -449,8 +463,7 @@ TEST(X11Window, ShowsTheFrameUnderTheOverlayAndClosesLikeAPerson)
 
     Shot shot;
     shot.frame = readFrame(r.dir + "/frame-1.raw");
-    int w = 0, h = 0;
-    shot.window = readPpm(r.dir + "/screen.ppm", w, h);
+    shot.window = screen;
     ASSERT_EQ(w, 1280);
     ASSERT_EQ(h, 960);
     const std::string bytes = slurp(SHIPPED_OVERLAY);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "draw.h"
+#include "extended.h"
 #include "main.h"
 #include "ticks.h"
 
@@ -68,8 +69,8 @@ TEST(Rotate, RoundsOnlyWhereValuesAreStored)
     Vec3 v{0.8f, -0.8f, 0.8f};
     const float a = 0.3f, b = 1.1f, c = 2.9f;
     rotateVec3(&v, a, b, c);
-    const long double cX = cosf(a), sX = sinf(a), cY = cosf(b), sY = sinf(b), cZ = cosf(c), sZ = sinf(c);
-    const long double o = 0.8f;
+    const Wide cX = cosf(a), sX = sinf(a), cY = cosf(b), sY = sinf(b), cZ = cosf(c), sZ = sinf(c);
+    const Wide o = 0.8f;
     const float x1 = float(o * cY - o * sY);
     const float z1 = float(o * sY + o * cY);
     const float x2 = float(x1 * cZ - -o * sZ);
@@ -316,8 +317,8 @@ TEST_F(Renderer, TurnsByAnglesFromThreeSeparateReadings)
         float ax, ay, az;
     } cases[] = {
         {{1000, 1000, 1000}, 1e-4f, 6e-4f, 7e-4f},
-        {{1000, 2000, 3000}, 1e-4f, 1.2e-3f, float(0.003L * 0.699999988079071044921875L)},
-        {{0, 0, 5}, 0, 0, float(0.000005L * 0.699999988079071044921875L)},
+        {{1000, 2000, 3000}, 1e-4f, 1.2e-3f, float(Wide(0.003) * 0.699999988079071044921875)},
+        {{0, 0, 5}, 0, 0, float(Wide(0.000005) * 0.699999988079071044921875)},
     };
     for (const Case &c : cases) {
         std::memcpy(cubeVerts, saved, sizeof saved);

@@ -21,7 +21,8 @@ tmp=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$tmp"' EXIT
 Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+# The number is complete once its newline is there.
+for _ in $(seq 100); do [ "$(wc -l <"$tmp/display")" -ge 1 ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || { echo "run: the virtual X server did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
 export DISPLAY=:$(cat "$tmp/display")
 
