@@ -1,6 +1,7 @@
 # make          build into build/ (the program is build/quorvane)
 # make run      set up as needed, build, and run the demo
 # make test     set up as needed, build, and run every test
+# make check    every test again under the address and undefined-behaviour sanitizers
 # make bench    set up as needed, build into build-bench/, and run the benchmarks
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
@@ -46,6 +47,15 @@ test-clang: setup-clang
 	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# make check: every test again with AddressSanitizer and UndefinedBehaviorSanitizer,
+# in build-asan/. See docs/reliability.md.
+ASAN_BUILD := build-asan
+.PHONY: check
+check: setup-test
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The README's picture, taken from the running demo in a virtual X server.
 screenshot: build

@@ -11,6 +11,11 @@
  *                           words as locked) and before it is presented dir/window-f.bmp
  *   PROBE_DUMP_EVERY=k      dump only frames 1, 1 + k, 1 + 2k, ... (default: every frame)
  *   PROBE_TICKS=t[/r]       SDL_GetTicks gives t, one more every r reads (default: never)
+ *
+ * Built as probe_allocs (PROBE_COUNT_ALLOCS defined) it also counts every malloc,
+ * calloc and realloc, and watches the resident set:
+ *   PROBE_ALLOCS=file       write the figures to file as SDL shuts down (see the end)
+ *   PROBE_WARM=n            the frames counted as warm-up (default 100)
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -32,9 +37,23 @@
         fn;                                                           \
     })
 
+#ifdef PROBE_COUNT_ALLOCS
+static void probeOwn(int delta);
+static void paintingWindow(int open);
+static void framePresented(void);
+static void writeAllocSummary(void);
+#else
+#define probeOwn(delta) ((void)0)
+#define paintingWindow(open) ((void)0)
+#define framePresented() ((void)0)
+#define writeAllocSummary() ((void)0)
+#endif
+
 static void *real(const char *name)
 {
+    probeOwn(1);
     void *fn = dlsym(RTLD_NEXT, name);
+    probeOwn(-1);
     if (!fn) {
         fprintf(stderr, "probe: no %s\n", name);
         abort();
@@ -96,6 +115,7 @@ bool SDL_Init(SDL_InitFlags flags)
 
 void SDL_Quit(void)
 {
+    writeAllocSummary();
     logCall("SDL_Quit");
     REAL(SDL_Quit)();
 }
@@ -152,11 +172,13 @@ bool SDL_LockTexture(SDL_Texture *texture, const SDL_Rect *rect, void **pixels, 
         return SDL_SetError("probe: injected failure");
     bool ok = REAL(SDL_LockTexture)(texture, rect, pixels, pitch);
     lockedPixels = ok ? *pixels : NULL;
+    paintingWindow(ok);
     return ok;
 }
 
 void SDL_UnlockTexture(SDL_Texture *texture)
 {
+    paintingWindow(0);
     logCall("SDL_UnlockTexture");
     if (lockedPixels && dumpThisFrame(locks)) {
         char path[4096];
@@ -190,6 +212,7 @@ bool SDL_RenderPresent(SDL_Renderer *renderer)
         }
     }
     bool ok = REAL(SDL_RenderPresent)(renderer);
+    framePresented();
     const char *frames = getenv("PROBE_FRAMES");
     if (frames && presents >= atoi(frames) && !quitPushed) {
         SDL_Event quit = {.type = SDL_EVENT_QUIT};
@@ -255,3 +278,130 @@ Uint64 SDL_GetTicks(void)
         return REAL(SDL_GetTicks)();
     return start + (per > 0 ? reads++ / per : 0);
 }
+
+#ifdef PROBE_COUNT_ALLOCS
+/*
+ * The allocation counter. Everything between SDL_LockTexture returning and
+ * SDL_UnlockTexture being called is the program's own painting, so what is
+ * allocated in that window is the program's. Everything else is SDL's, and the
+ * probe's own look-ups are left out of both. The figures, one "name value" a line:
+ *   frames            frames presented
+ *   painting          allocations while painting, all frames
+ *   painting_first    of those, in the first frame
+ *   before_loop       allocations before the first lock (set-up, the overlay)
+ *   after_warm        allocations from the end of warm-up to the last present
+ *   rss_warm_kib      resident set at the end of warm-up
+ *   rss_end_kib       resident set at the last present
+ *   rss_max_kib       the largest resident set seen at a present after warm-up
+ *   rss_at N KIB      the resident set at every 1000th present
+ */
+#include <fcntl.h>
+#include <unistd.h>
+
+extern void *__libc_malloc(size_t size);
+extern void *__libc_calloc(size_t count, size_t size);
+extern void *__libc_realloc(void *old, size_t size);
+
+static unsigned long long allocsAll, allocsPainting, allocsPaintingFirst, allocsBeforeLoop, allocsAtWarm, allocsAtLast;
+static int own, painting, loopStarted;
+static long rssWarm, rssEnd, rssMax, rssSamples[1000];
+
+static void counted(void)
+{
+    if (own)
+        return;
+    ++allocsAll;
+    if (painting) {
+        ++allocsPainting;
+        if (locks == 1)
+            ++allocsPaintingFirst;
+    }
+}
+
+void *malloc(size_t size)
+{
+    counted();
+    return __libc_malloc(size);
+}
+
+void *calloc(size_t count, size_t size)
+{
+    counted();
+    return __libc_calloc(count, size);
+}
+
+void *realloc(void *old, size_t size)
+{
+    counted();
+    return __libc_realloc(old, size);
+}
+
+static void probeOwn(int delta)
+{
+    own += delta;
+}
+
+static void paintingWindow(int open)
+{
+    if (open && !loopStarted) {
+        allocsBeforeLoop = allocsAll;
+        loopStarted = 1;
+    }
+    painting = open;
+}
+
+/* Read with plain system calls: the C library's stdio would allocate. */
+static long residentKib(void)
+{
+    char text[128] = {0};
+    const int fd = open("/proc/self/statm", O_RDONLY);
+    if (fd < 0)
+        return -1;
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    long pages = 0;
+    if (n > 0)
+        sscanf(text, "%*s %ld", &pages);
+    return pages * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+static void framePresented(void)
+{
+    const char *warmText = getenv("PROBE_WARM");
+    const int warm = warmText ? atoi(warmText) : 100;
+    if (presents < warm)
+        return;
+    own = 1;
+    const long rss = residentKib();
+    own = 0;
+    if (presents == warm) {
+        rssWarm = rssMax = rss;
+        allocsAtWarm = allocsAll;
+    }
+    rssEnd = rss;
+    allocsAtLast = allocsAll;
+    if (rss > rssMax)
+        rssMax = rss;
+    if (presents % 1000 == 0 && presents / 1000 <= 1000)
+        rssSamples[presents / 1000 - 1] = rss;
+}
+
+static void writeAllocSummary(void)
+{
+    const char *path = getenv("PROBE_ALLOCS");
+    if (!path)
+        return;
+    const unsigned long long afterWarm = allocsAtLast - allocsAtWarm;
+    own = 1;
+    FILE *f = fopen(path, "w");
+    if (f) {
+        fprintf(f, "frames %d\npainting %llu\npainting_first %llu\nbefore_loop %llu\nafter_warm %llu\n",
+                presents, allocsPainting, allocsPaintingFirst, allocsBeforeLoop, afterWarm);
+        fprintf(f, "rss_warm_kib %ld\nrss_end_kib %ld\nrss_max_kib %ld\n", rssWarm, rssEnd, rssMax);
+        for (int i = 0; i < 1000 && rssSamples[i]; ++i)
+            fprintf(f, "rss_at %d %ld\n", (i + 1) * 1000, rssSamples[i]);
+        fclose(f);
+    }
+    own = 0;
+}
+#endif

@@ -1,0 +1,82 @@
+// Checks on a whole painted frame (320 x 240 words, top row first) shared by the
+// long-run tests in process and end to end: the road is the road of another time,
+// and the cube is whole and in its place.
+#pragma once
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "draw.h"
+#include "road.h"
+#include "ticks.h"
+
+namespace frames {
+
+constexpr int width = 320, height = 240;
+constexpr uint64_t readsPerFrame = 135 * 320 + 3; // the road's reads, then the cube's three
+
+inline uint32_t &at(std::vector<uint32_t> &f, int x, int y) { return f[size_t(x + (239 - y) * width)]; }
+inline uint32_t at(const std::vector<uint32_t> &f, int x, int y) { return f[size_t(x + (239 - y) * width)]; }
+
+// The frame the loop paints before the cube: opaque black, then the road at t.
+inline std::vector<uint32_t> roadAt(uint64_t t)
+{
+    std::vector<uint32_t> f(size_t(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            setPixel(f.data(), x, y, 0, 0, 0, 255);
+    ticks::hold(t);
+    drawRoad(f.data());
+    return f;
+}
+
+// Compares a painted frame with the road frame under it: every pixel that differs
+// is the cube's. Returns what is wrong, or nothing: a cube pixel outside columns
+// 25 to 104 and rows 100 to 179, in a colour no face has, a gap in a row or a
+// column (the outline of a turned cube is convex, and the fill leaves no seam),
+// or too few pixels for a cube of this size.
+inline std::string cubeProblems(const std::vector<uint32_t> &painted, const std::vector<uint32_t> &road)
+{
+    static const uint32_t faces[] = {0xFFD3573C, 0xFFA7AE78, 0xFF7B06B4, 0xFF4F5DF0, 0xFF23B42D, 0xFFF60C69};
+    std::ostringstream out;
+    bool cube[width][height] = {};
+    int count = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = at(painted, x, y);
+            if (c == at(road, x, y))
+                continue;
+            cube[x][y] = true;
+            ++count;
+            if (x < 25 || x > 104 || y < 100 || y > 179)
+                out << "a cube pixel at " << x << "," << y << " outside its place; ";
+            bool face = false;
+            for (uint32_t f : faces)
+                face = face || c == f;
+            if (!face)
+                out << "pixel " << x << "," << y << " has colour " << std::hex << c << std::dec << "; ";
+        }
+    auto gaps = [&](bool rows) {
+        for (int a = 0; a < (rows ? height : width); ++a) {
+            int runs = 0;
+            bool in = false;
+            for (int b = 0; b < (rows ? width : height); ++b) {
+                const bool here = rows ? cube[b][a] : cube[a][b];
+                runs += here && !in;
+                in = here;
+            }
+            if (runs > 1)
+                out << "a gap in " << (rows ? "row " : "column ") << a << "; ";
+        }
+    };
+    gaps(true);
+    gaps(false);
+    // A face seen square on covers 46 x 46 pixels; any other view covers more.
+    if (count < 46 * 46)
+        out << "only " << count << " cube pixels; ";
+    return out.str();
+}
+
+} // namespace frames

@@ -1,0 +1,49 @@
+// The frame loop's painting after the program has been running a long time: at
+// an hour, a day, the 32-bit scroll limit (5 * (2^31 - 750) ms, about 124.3 days)
+// and 200 days, for 600 frames each with the clock moving one millisecond a
+// frame, so the road passes through every phase of its 600 ms cycle.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "frame_check.h"
+#include "main.h"
+
+namespace {
+
+const Vec3 modelCube[8] = {
+    {-0.8f, -0.8f, -0.8f}, {+0.8f, -0.8f, -0.8f}, {+0.8f, +0.8f, -0.8f}, {-0.8f, +0.8f, -0.8f},
+    {-0.8f, -0.8f, +0.8f}, {+0.8f, -0.8f, +0.8f}, {+0.8f, +0.8f, +0.8f}, {-0.8f, +0.8f, +0.8f},
+};
+
+TEST(LongRun, RoadKeepsTravellingAndCubeStaysWhole)
+{
+    const uint64_t hour = 3600000, day = 24 * hour;
+    const struct {
+        const char *name;
+        uint64_t start;
+    } times[] = {{"1 hour", hour}, {"1 day", day}, {"the 32-bit scroll limit", 5 * ((uint64_t(1) << 31) - 750)},
+                 {"200 days", 200 * day}};
+    Vec3 saved[8];
+    std::memcpy(saved, cubeVerts, sizeof saved);
+    for (const auto &when : times) {
+        std::memcpy(cubeVerts, modelCube, sizeof cubeVerts);
+        for (uint64_t frame = 0; frame < 600; ++frame) {
+            const uint64_t t = when.start + frame;
+            std::vector<uint32_t> painted(frames::width * frames::height);
+            pixels = painted.data();
+            for (int y = 0; y < frames::height; ++y)
+                for (int x = 0; x < frames::width; ++x)
+                    setPixel(pixels, x, y, 0, 0, 0, 255);
+            ticks::hold(t);
+            drawRoad(pixels);
+            renderCube();
+            ASSERT_EQ(ticks::reads(), frames::readsPerFrame);
+            const std::string wrong = frames::cubeProblems(painted, frames::roadAt(t % 600));
+            ASSERT_EQ(wrong, "") << when.name << ", frame " << frame;
+        }
+    }
+    std::memcpy(cubeVerts, saved, sizeof saved);
+}
+
+} // namespace

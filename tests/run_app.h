@@ -1,0 +1,138 @@
+// Runs the real program in a folder of its own, headless on SDL's offscreen video
+// driver and software renderer, with a probe preloaded (see probe.c), and collects
+// how it ended.
+#pragma once
+
+#include <SDL3/SDL.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_SANITIZERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_SANITIZERS 1
+#endif
+#endif
+
+namespace app {
+
+using Env = std::map<std::string, std::string>;
+
+inline std::string slurp(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Run {
+    std::string dir; // the working folder: data/, the probe's files, stderr.txt
+    int status = -1; // the exit status, or 128 + the signal
+    bool hung = false;
+    std::string err; // everything written to stderr and stdout
+    std::string file(const std::string &name) const { return slurp(dir + "/" + name); }
+};
+
+// `prefix` goes before the program on the command line (valgrind and its options);
+// `prepare` fills the folder before the start.
+inline Run run(Env env, const std::function<void(const std::string &dir)> &prepare = {},
+               const std::vector<std::string> &prefix = {}, int seconds = 300,
+               const char *probe = PROBE_LIB)
+{
+    Run r;
+    char dirTemplate[] = "/tmp/quorvane-rel-XXXXXX";
+    r.dir = mkdtemp(dirTemplate);
+    if (prepare)
+        prepare(r.dir);
+    env.emplace("SDL_VIDEO_DRIVER", "offscreen");
+    env.emplace("SDL_RENDER_DRIVER", "software");
+    env["LD_PRELOAD"] = probe;
+
+    std::vector<std::string> argv = prefix;
+    argv.push_back(QUORVANE_BIN);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(r.dir.c_str()) != 0)
+            _exit(126);
+        for (const auto &[k, v] : env)
+            setenv(k.c_str(), v.c_str(), 1);
+        const int out = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 2);
+        dup2(out, 1);
+        std::vector<char *> args;
+        for (std::string &a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    for (int waited = 0; waited < seconds * 100; ++waited) {
+        int status;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            r.err = r.file("stderr.txt");
+            return r;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    r.hung = true;
+    r.err = r.file("stderr.txt");
+    return r;
+}
+
+// Dumped windows run to megabytes: a passing run's folder goes.
+inline void tidy(const Run &r, bool failed)
+{
+    if (!failed)
+        std::filesystem::remove_all(r.dir);
+}
+
+// The dumped frame f as painted: 320 x 240 words, top row first.
+inline std::vector<uint32_t> frame(const Run &r, int f)
+{
+    const std::string raw = r.file("frame-" + std::to_string(f) + ".raw");
+    std::vector<uint32_t> words(raw.size() / 4);
+    std::memcpy(words.data(), raw.data(), words.size() * 4);
+    return words;
+}
+
+// The dumped window of frame f as presented, XRGB, top row first.
+inline std::vector<uint32_t> window(const Run &r, int f, int *w = nullptr, int *h = nullptr)
+{
+    std::vector<uint32_t> out;
+    SDL_Surface *loaded = SDL_LoadBMP((r.dir + "/window-" + std::to_string(f) + ".bmp").c_str());
+    if (!loaded)
+        return out;
+    SDL_Surface *s = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_XRGB8888);
+    for (int y = 0; y < s->h; ++y) {
+        const auto *row = reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(s->pixels) + y * s->pitch);
+        out.insert(out.end(), row, row + s->w);
+    }
+    if (w)
+        *w = s->w;
+    if (h)
+        *h = s->h;
+    SDL_DestroySurface(s);
+    SDL_DestroySurface(loaded);
+    return out;
+}
+
+} // namespace app
