@@ -124,7 +124,7 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
 
     const Case cases[] = {
         {"missing", [](const std::string &) {}, Outcome::Refused, {}},
-        {"empty", file({}), Outcome::Refused, {}},
+        {"empty", [](const std::string &p) { std::ofstream{p}; }, Outcome::Refused, {}},
         {"a directory", [](const std::string &p) { std::filesystem::create_directory(p); }, Outcome::Refused, {}},
         {"a text file", file(text), Outcome::Refused, {}},
         {"header cut short", file(Bytes(rgb24.begin(), rgb24.begin() + 30)), Outcome::Refused, {}},

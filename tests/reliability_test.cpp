@@ -44,7 +44,7 @@ TEST(LongRun, RealProgramKeepsItsRoadAndCubeAtLongTimes)
     }
 }
 
-std::map<std::string, long long> figures(const std::string &text)
+[[maybe_unused]] std::map<std::string, long long> figures(const std::string &text)
 {
     std::map<std::string, long long> out;
     std::istringstream in(text);
