@@ -5,35 +5,14 @@
 // the probe library preloaded to log, fail and steer SDL calls (see probe.c).
 #include <gtest/gtest.h>
 
-#include <SDL3/SDL.h>
-#include <csignal>
-#include <cstring>
-#include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <sstream>
-#include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-#include <vector>
-
 #include "bmp.h"
+#include "run_app.h"
 
 namespace {
 
-using Env = std::map<std::string, std::string>;
+using app::Env;
+using app::slurp;
 using Calls = std::vector<std::string>;
-
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 Calls lines(const std::string &text)
 {
@@ -44,11 +23,8 @@ Calls lines(const std::string &text)
     return out;
 }
 
-struct AppRun {
-    std::string dir;
-    pid_t pid = -1;
-    int status = -1;
-    std::string err;
+// A run with the probe's log of SDL calls.
+struct AppRun : app::Run {
     Calls calls;
 
     Calls frameCalls() const // the calls from the first lock on
@@ -69,54 +45,27 @@ struct Overlay {
 
 AppRun start(Env env, const Overlay &overlay = {})
 {
-    AppRun run;
-    char dirTemplate[] = "/tmp/quorvane-app-XXXXXX";
-    run.dir = mkdtemp(dirTemplate);
-    const std::string data = run.dir + "/data";
-    mkdir(data.c_str(), 0755);
-    if (overlay.kind == Overlay::Shipped) {
-        const std::string bytes = slurp(SHIPPED_OVERLAY);
-        bmp::save(data + "/skerrow.bmp", std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    } else if (overlay.kind == Overlay::Bytes) {
-        bmp::save(data + "/skerrow.bmp", overlay.bytes);
-    }
-
-    env.emplace("SDL_VIDEO_DRIVER", "offscreen");
-    env.emplace("SDL_RENDER_DRIVER", "software");
-    env["PROBE_LOG"] = run.dir + "/calls.txt";
-    env["LD_PRELOAD"] = PROBE_LIB;
-
-    run.pid = fork();
-    if (run.pid == 0) {
-        if (chdir(run.dir.c_str()) != 0)
-            _exit(126);
-        for (const auto &[k, v] : env)
-            setenv(k.c_str(), v.c_str(), 1);
-        const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(err, 2);
-        dup2(err, 1);
-        execl(QUORVANE_BIN, QUORVANE_BIN, static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    return run;
+    env["PROBE_LOG"] = "calls.txt";
+    AppRun r;
+    static_cast<app::Run &>(r) = app::start(std::move(env), [&](const std::string &dir) {
+        const std::string data = dir + "/data";
+        mkdir(data.c_str(), 0755);
+        if (overlay.kind == Overlay::Shipped) {
+            const std::string bytes = slurp(SHIPPED_OVERLAY);
+            bmp::save(data + "/skerrow.bmp", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        } else if (overlay.kind == Overlay::Bytes) {
+            bmp::save(data + "/skerrow.bmp", overlay.bytes);
+        }
+    });
+    return r;
 }
 
-AppRun finish(AppRun run, int seconds = 120)
+AppRun finish(AppRun r, int seconds = 120)
 {
-    for (int waited = 0; waited < seconds * 100; ++waited) {
-        int status;
-        if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            run.err = slurp(run.dir + "/stderr.txt");
-            run.calls = lines(slurp(run.dir + "/calls.txt"));
-            return run;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(run.pid, SIGKILL);
-    waitpid(run.pid, nullptr, 0);
-    ADD_FAILURE() << "the program did not end within " << seconds << " s";
-    return run;
+    static_cast<app::Run &>(r) = app::finish(r, seconds);
+    EXPECT_FALSE(r.hung) << "the program did not end within " << seconds << " s";
+    r.calls = lines(r.file("calls.txt"));
+    return r;
 }
 
 AppRun runApp(Env env, const Overlay &overlay = {}) { return finish(start(std::move(env), overlay)); }
@@ -221,35 +170,6 @@ TEST(App, FailuresReportCleanUpAndEndWithStatusOne)
 // ---------------------------------------------------------------------------
 // What a person sees
 
-// A loaded surface's pixels as ARGB8888 words, top row first; frees the surface.
-bmp::Picture pictureOf(SDL_Surface *loaded)
-{
-    bmp::Picture pic;
-    if (!loaded) {
-        ADD_FAILURE() << "SDL cannot read the picture: " << SDL_GetError();
-        return pic;
-    }
-    SDL_Surface *s = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_ARGB8888);
-    pic.width = s->w;
-    pic.height = s->h;
-    for (int y = 0; y < s->h; ++y) {
-        const auto *row = reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(s->pixels) + y * s->pitch);
-        pic.argb.insert(pic.argb.end(), row, row + s->w);
-    }
-    SDL_DestroySurface(s);
-    SDL_DestroySurface(loaded);
-    return pic;
-}
-
-// A frame as the probe dumped it: 320 x 240 words, top row first.
-std::vector<uint32_t> readFrame(const std::string &path)
-{
-    const std::string raw = slurp(path);
-    std::vector<uint32_t> frame(raw.size() / 4);
-    std::memcpy(frame.data(), raw.data(), frame.size() * 4);
-    return frame;
-}
-
 struct Shot {
     std::vector<uint32_t> frame;  // 320 x 240 as painted, top row first
     std::vector<uint32_t> window; // 1280 x 960 as presented, XRGB
@@ -264,39 +184,23 @@ Shot firstFrame(const Overlay &overlay, std::string *err = nullptr, int *status 
     if (status)
         *status = r.status;
     Shot shot;
-    shot.frame = readFrame(r.dir + "/frame-1.raw");
-    shot.window = pictureOf(SDL_LoadBMP((r.dir + "/window-1.bmp").c_str())).argb;
+    shot.frame = app::frame(r, 1);
+    shot.window = app::window(r, 1);
     return shot;
 }
 
-// Every window pixel: the overlay's colour where the overlay is not pure black,
-// else the frame pixel under it, each frame pixel a sharp 4 x 4 block.
 void expectWindow(const Shot &shot, const bmp::Picture &written, const bmp::Picture &read, const std::string &name)
 {
     ASSERT_EQ(shot.frame.size(), 320u * 240u) << name;
     ASSERT_EQ(shot.window.size(), 1280u * 960u) << name;
-    size_t wrong = 0;
-    for (int y = 0; y < 960; ++y)
-        for (int x = 0; x < 1280; ++x) {
-            uint32_t want = shot.frame[size_t(y / 4 * 320 + x / 4)] & 0xFFFFFF;
-            if (written.width > 0) {
-                const int ox = x * written.width / 1280, oy = y * written.height / 960;
-                if ((written.at(ox, oy) & 0xFFFFFF) != 0)
-                    want = read.at(ox, oy) & 0xFFFFFF;
-            }
-            const uint32_t got = shot.window[size_t(y * 1280 + x)] & 0xFFFFFF;
-            if (got != want && wrong++ < 3)
-                ADD_FAILURE() << name << ": window pixel " << x << "," << y << " is " << std::hex << got
-                              << ", expected " << want;
-        }
-    EXPECT_EQ(wrong, 0u) << name;
+    EXPECT_EQ(app::wrongPixels(shot.frame, shot.window, &written, &read), 0u) << name;
 }
 
-// The picture with the colours SDL reads from the file (16-bit ones widen in
-// SDL's own way); which pixels are pure black is decided by what was written.
+// The picture with the colours SDL reads from the file; which pixels are pure
+// black is decided by what was written.
 bmp::Picture asSdlReadsIt(const std::vector<uint8_t> &bytes)
 {
-    return pictureOf(SDL_LoadBMP_IO(SDL_IOFromConstMem(bytes.data(), bytes.size()), true));
+    return app::picture(SDL_LoadBMP_IO(SDL_IOFromConstMem(bytes.data(), bytes.size()), true));
 }
 
 bmp::Picture pattern(int w, int h, std::vector<uint32_t> colours)
@@ -462,7 +366,7 @@ TEST(X11Window, ShowsTheFrameUnderTheOverlayAndClosesLikeAPerson)
     EXPECT_EQ(Calls(r.calls.end() - 3, r.calls.end()), normalEnd);
 
     Shot shot;
-    shot.frame = readFrame(r.dir + "/frame-1.raw");
+    shot.frame = app::frame(r, 1);
     shot.window = screen;
     ASSERT_EQ(w, 1280);
     ASSERT_EQ(h, 960);
@@ -503,7 +407,7 @@ TEST(ShippedBinary, PaintsTheSameFramesAsThePainters)
                 setPixel(pixels, x, y, 0, 0, 0, 255);
         drawRoad(pixels);
         renderCube();
-        EXPECT_TRUE(readFrame(r.dir + "/frame-" + std::to_string(f) + ".raw") == frame) << "frame " << f;
+        EXPECT_TRUE(app::frame(r, f) == frame) << "frame " << f;
     }
 }
 

@@ -55,44 +55,6 @@ Bytes withHeader(Bytes b, size_t at, uint32_t v)
     return b;
 }
 
-// The window a person sees: the overlay's colour where what was written is not
-// pure black, else the frame's pixel in a 4 x 4 block.
-size_t wrongPixels(const std::vector<uint32_t> &frame, const std::vector<uint32_t> &window,
-                   const bmp::Picture *written, const bmp::Picture *read)
-{
-    size_t wrong = 0;
-    for (int y = 0; y < 960; ++y)
-        for (int x = 0; x < 1280; ++x) {
-            uint32_t want = frame[size_t(y / 4 * 320 + x / 4)] & 0xFFFFFF;
-            if (written) {
-                const int ox = x * written->width / 1280, oy = y * written->height / 960;
-                if ((written->at(ox, oy) & 0xFFFFFF) != 0)
-                    want = read->at(ox, oy) & 0xFFFFFF;
-            }
-            wrong += (window[size_t(y * 1280 + x)] & 0xFFFFFF) != want;
-        }
-    return wrong;
-}
-
-// The picture as SDL reads it (16-bit colours widen SDL's way).
-bmp::Picture asRead(const std::string &path)
-{
-    bmp::Picture pic;
-    SDL_Surface *loaded = SDL_LoadBMP(path.c_str());
-    if (!loaded)
-        return pic;
-    SDL_Surface *s = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_ARGB8888);
-    pic.width = s->w;
-    pic.height = s->h;
-    for (int y = 0; y < s->h; ++y) {
-        const auto *row = reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(s->pixels) + y * s->pitch);
-        pic.argb.insert(pic.argb.end(), row, row + s->w);
-    }
-    SDL_DestroySurface(s);
-    SDL_DestroySurface(loaded);
-    return pic;
-}
-
 TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
 {
     const uint32_t black = 0xFF000000, white = 0xFFFFFFFF, red = 0xFFFF0000, blue = 0xFF0000FF,
@@ -201,11 +163,11 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
         ASSERT_EQ(frame.size(), 320u * 240u);
         ASSERT_EQ(window.size(), 1280u * 960u);
         if (refused) {
-            EXPECT_EQ(wrongPixels(frame, window, nullptr, nullptr), 0u) << "the frame alone, in sharp blocks";
+            EXPECT_EQ(app::wrongPixels(frame, window), 0u) << "the frame alone, in sharp blocks";
         } else if (c.outcome == Outcome::Shown) {
-            const bmp::Picture read = asRead(r.dir + "/data/skerrow.bmp");
+            const bmp::Picture read = app::picture(SDL_LoadBMP((r.dir + "/data/skerrow.bmp").c_str()));
             ASSERT_EQ(read.width, c.picture.width);
-            EXPECT_EQ(wrongPixels(frame, window, &c.picture, &read), 0u) << "overlay over the frame, black see-through";
+            EXPECT_EQ(app::wrongPixels(frame, window, &c.picture, &read), 0u) << "overlay over the frame, black see-through";
         }
         std::printf("overlay %-45s %s\n", c.name.c_str(),
                     refused ? r.err.substr(0, r.err.size() - 1).c_str() : "shown");

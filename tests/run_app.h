@@ -21,6 +21,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bmp.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define UNDER_SANITIZERS 1
 #elif defined(__has_feature)
@@ -43,20 +45,20 @@ inline std::string slurp(const std::string &path)
 
 struct Run {
     std::string dir; // the working folder: data/, the probe's files, stderr.txt
+    pid_t pid = -1;  // while it runs
     int status = -1; // the exit status, or 128 + the signal
     bool hung = false;
     std::string err; // everything written to stderr and stdout
     std::string file(const std::string &name) const { return slurp(dir + "/" + name); }
 };
 
-// `prefix` goes before the program on the command line (valgrind and its options);
-// `prepare` fills the folder before the start.
-inline Run run(Env env, const std::function<void(const std::string &dir)> &prepare = {},
-               const std::vector<std::string> &prefix = {}, int seconds = 300,
-               const char *probe = PROBE_LIB)
+// Starts the program in a fresh folder. `prepare` fills the folder first;
+// `prefix` goes before the program on the command line (valgrind and its options).
+inline Run start(Env env, const std::function<void(const std::string &dir)> &prepare = {},
+                 const std::vector<std::string> &prefix = {}, const char *probe = PROBE_LIB)
 {
     Run r;
-    char dirTemplate[] = "/tmp/quorvane-rel-XXXXXX";
+    char dirTemplate[] = "/tmp/quorvane-app-XXXXXX";
     r.dir = mkdtemp(dirTemplate);
     if (prepare)
         prepare(r.dir);
@@ -66,8 +68,8 @@ inline Run run(Env env, const std::function<void(const std::string &dir)> &prepa
 
     std::vector<std::string> argv = prefix;
     argv.push_back(QUORVANE_BIN);
-    const pid_t pid = fork();
-    if (pid == 0) {
+    r.pid = fork();
+    if (r.pid == 0) {
         if (chdir(r.dir.c_str()) != 0)
             _exit(126);
         for (const auto &[k, v] : env)
@@ -82,20 +84,32 @@ inline Run run(Env env, const std::function<void(const std::string &dir)> &prepa
         execvp(args[0], args.data());
         _exit(127);
     }
+    return r;
+}
+
+// Waits for the program to end; past `seconds` it is killed and marked hung.
+inline Run finish(Run r, int seconds = 300)
+{
     for (int waited = 0; waited < seconds * 100; ++waited) {
         int status;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
+        if (waitpid(r.pid, &status, WNOHANG) == r.pid) {
             r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             r.err = r.file("stderr.txt");
             return r;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    kill(r.pid, SIGKILL);
+    waitpid(r.pid, nullptr, 0);
     r.hung = true;
     r.err = r.file("stderr.txt");
     return r;
+}
+
+inline Run run(Env env, const std::function<void(const std::string &dir)> &prepare = {},
+               const std::vector<std::string> &prefix = {}, int seconds = 300, const char *probe = PROBE_LIB)
+{
+    return finish(start(std::move(env), prepare, prefix, probe), seconds);
 }
 
 // Dumped windows run to megabytes: a passing run's folder goes.
@@ -114,14 +128,14 @@ inline std::vector<uint32_t> frame(const Run &r, int f)
     return words;
 }
 
-// The dumped window of frame f as presented, XRGB, top row first.
-inline std::vector<uint32_t> window(const Run &r, int f, int *w = nullptr, int *h = nullptr)
+// A loaded surface's pixels as ARGB8888 words, top row first; frees the surface.
+// Empty if nothing was loaded.
+inline std::vector<uint32_t> pixelsOf(SDL_Surface *loaded, int *w = nullptr, int *h = nullptr)
 {
     std::vector<uint32_t> out;
-    SDL_Surface *loaded = SDL_LoadBMP((r.dir + "/window-" + std::to_string(f) + ".bmp").c_str());
     if (!loaded)
         return out;
-    SDL_Surface *s = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_XRGB8888);
+    SDL_Surface *s = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < s->h; ++y) {
         const auto *row = reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(s->pixels) + y * s->pitch);
         out.insert(out.end(), row, row + s->w);
@@ -133,6 +147,42 @@ inline std::vector<uint32_t> window(const Run &r, int f, int *w = nullptr, int *
     SDL_DestroySurface(s);
     SDL_DestroySurface(loaded);
     return out;
+}
+
+// A picture as SDL reads it (16-bit colours widen SDL's way); empty if unreadable.
+inline bmp::Picture picture(SDL_Surface *loaded)
+{
+    bmp::Picture pic;
+    pic.argb = pixelsOf(loaded, &pic.width, &pic.height);
+    return pic;
+}
+
+// How many window pixels differ from what a person should see: the overlay's
+// colour where what was written is not pure black, else the frame's pixel under
+// it in a sharp 4 x 4 block. Without an overlay, the frame alone.
+inline size_t wrongPixels(const std::vector<uint32_t> &frame, const std::vector<uint32_t> &window,
+                          const bmp::Picture *written = nullptr, const bmp::Picture *read = nullptr)
+{
+    if (frame.size() != 320u * 240u || window.size() != 1280u * 960u)
+        return 1280u * 960u;
+    size_t wrong = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            uint32_t want = frame[size_t(y / 4 * 320 + x / 4)] & 0xFFFFFF;
+            if (written && written->width > 0) {
+                const int ox = x * written->width / 1280, oy = y * written->height / 960;
+                if ((written->at(ox, oy) & 0xFFFFFF) != 0)
+                    want = read->at(ox, oy) & 0xFFFFFF;
+            }
+            wrong += (window[size_t(y * 1280 + x)] & 0xFFFFFF) != want;
+        }
+    return wrong;
+}
+
+// The dumped window of frame f as presented, top row first.
+inline std::vector<uint32_t> window(const Run &r, int f, int *w = nullptr, int *h = nullptr)
+{
+    return pixelsOf(SDL_LoadBMP((r.dir + "/window-" + std::to_string(f) + ".bmp").c_str()), w, h);
 }
 
 } // namespace app
