@@ -17,6 +17,19 @@ namespace frames {
 constexpr int width = 320, height = 240;
 constexpr uint64_t readsPerFrame = 135 * 320 + 3; // the road's reads, then the cube's three
 
+// The running times the long runs start from.
+struct LongTime {
+    const char *name;
+    uint64_t start; // milliseconds
+};
+constexpr uint64_t hour = 3600000, day = 24 * hour;
+constexpr LongTime longTimes[] = {
+    {"1 hour", hour},
+    {"1 day", day},
+    {"the 32-bit scroll limit", 5 * ((uint64_t(1) << 31) - 750)},
+    {"200 days", 200 * day},
+};
+
 inline uint32_t &at(std::vector<uint32_t> &f, int x, int y) { return f[size_t(x + (239 - y) * width)]; }
 inline uint32_t at(const std::vector<uint32_t> &f, int x, int y) { return f[size_t(x + (239 - y) * width)]; }
 

@@ -18,15 +18,9 @@ const Vec3 modelCube[8] = {
 
 TEST(LongRun, RoadKeepsTravellingAndCubeStaysWhole)
 {
-    const uint64_t hour = 3600000, day = 24 * hour;
-    const struct {
-        const char *name;
-        uint64_t start;
-    } times[] = {{"1 hour", hour}, {"1 day", day}, {"the 32-bit scroll limit", 5 * ((uint64_t(1) << 31) - 750)},
-                 {"200 days", 200 * day}};
     Vec3 saved[8];
     std::memcpy(saved, cubeVerts, sizeof saved);
-    for (const auto &when : times) {
+    for (const frames::LongTime &when : frames::longTimes) {
         std::memcpy(cubeVerts, modelCube, sizeof cubeVerts);
         for (uint64_t frame = 0; frame < 600; ++frame) {
             const uint64_t t = when.start + frame;

@@ -20,14 +20,8 @@ std::string ticksFrom(uint64_t start) { return std::to_string(start) + "/" + std
 
 TEST(LongRun, RealProgramKeepsItsRoadAndCubeAtLongTimes)
 {
-    const uint64_t hour = 3600000, day = 24 * hour;
-    const struct {
-        const char *name;
-        uint64_t start;
-    } times[] = {{"1 hour", hour}, {"1 day", day}, {"the 32-bit scroll limit", 5 * ((uint64_t(1) << 31) - 750)},
-                 {"200 days", 200 * day}};
     const int count = 300, every = 23; // frames 1, 24, 47, ...: road phases all round its cycle
-    for (const auto &when : times) {
+    for (const frames::LongTime &when : frames::longTimes) {
         const app::Run r = app::run({{"PROBE_TICKS", ticksFrom(when.start)}, {"PROBE_FRAMES", std::to_string(count)},
                                      {"PROBE_DUMP", "."}, {"PROBE_DUMP_EVERY", std::to_string(every)}},
                                     shippedOverlay);
