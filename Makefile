@@ -3,6 +3,8 @@
 # make test     set up as needed, build, and run every test
 # make check    every test again under the address and undefined-behaviour sanitizers
 # make bench    set up as needed, build into build-bench/, and run the benchmarks
+# make cross-test  cross-build for AArch64 Linux and Windows x86-64 and run every
+#                  test under qemu-user and wine64
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX := $(CURDIR)/.deps/sdl3
@@ -56,6 +58,21 @@ check: setup-test
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# make cross-test: each target in build-<target>/ with its own SDL3 (cmake/setup-cross.sh),
+# every test run under the target's emulator: qemu-aarch64, or wine64 through
+# cmake/wine-run.sh.
+CROSS_TARGETS := aarch64 mingw
+.PHONY: cross-test $(CROSS_TARGETS:%=cross-test-%)
+cross-test: $(CROSS_TARGETS:%=cross-test-%)
+cross-test-aarch64: TOOLCHAIN := aarch64-linux-gnu
+cross-test-mingw: TOOLCHAIN := x86_64-w64-mingw32
+$(CROSS_TARGETS:%=cross-test-%): cross-test-%:
+	@JOBS=$(JOBS) bash cmake/setup-cross.sh $*
+	@cmake -S . -B build-$* -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/$(TOOLCHAIN).cmake \
+		-DSDL3_DIR=$(CURDIR)/.deps/sdl3-$*/lib/cmake/SDL3 >/dev/null
+	cmake --build build-$* -j $(JOBS)
+	cd build-$* && ctest --output-on-failure -j $(JOBS)
 
 # The README's picture, taken from the running demo in a virtual X server.
 screenshot: build

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs a Windows program built with cmake/toolchains/x86_64-w64-mingw32.cmake
+# under wine64, without a display: wine-run.sh program.exe [arguments...]
+#
+# The program finds SDL3.dll (from .deps/sdl3-mingw, or SDL3_BIN) and MinGW's
+# C++ runtime through WINEPATH. Wine keeps its state in .deps/wine (or
+# WINEPREFIX), made on first use; its .NET and HTML components are left out,
+# as they would be fetched from the network.
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+wine=${WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
+[ -x "$wine" ] || { echo "wine-run: no wine64 here (Debian package wine64)" >&2; exit 127; }
+
+export WINEPREFIX=${WINEPREFIX:-$top/.deps/wine}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+runtime=()
+for dll in libstdc++-6.dll libwinpthread-1.dll; do
+    path=$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll 2>/dev/null || true)
+    [ -f "$path" ] && runtime+=("$(dirname "$path")")
+done
+sdl3_bin=${SDL3_BIN:-$top/.deps/sdl3-mingw/bin}
+# WINEPATH takes Windows-style separators; Z: is wine's view of /.
+WINEPATH=$(printf 'Z:%s;' "$sdl3_bin" "${runtime[@]}" | tr / '\\')
+export WINEPATH="$WINEPATH${WINEPATH_EXTRA:-}"
+
+# Wine's own services start with the first program that a new wine server
+# runs and last as long as the server, holding on to that program's output: a
+# caller that reads to the end of it (ctest, GoogleTest's test listing) would
+# wait for them. So a new server is started here and its services booted with
+# nothing of the caller's to hold; the server stays a minute after the last
+# program ends, so this happens once for a whole build and test run. The first
+# boot in a new prefix also sets the prefix up. Under a lock, as ctest -j runs
+# several programs at once.
+mkdir -p "$(dirname "$WINEPREFIX")"
+(
+    flock 9
+    # Neither may keep the lock's descriptor, or the lock would last as long as they do.
+    if "$(dirname "$wine")/wineserver" -p60 </dev/null >/dev/null 2>&1 9>&-; then
+        "$wine" wineboot </dev/null >/dev/null 2>&1 9>&- || true
+    fi
+) 9>"$WINEPREFIX.lock"
+
+exec "$wine" "$@"
