@@ -355,9 +355,14 @@ TEST(Extended64, IntegersLoadExactly)
 }
 
 // The products must be exact whichever way they are formed; the fused one runs
-// where the hardware has it, the split one everywhere else.
+// where the hardware has it, the split one everywhere else. Without the hardware
+// std::fma is a library routine: glibc's is exact, MinGW's is not, and there the
+// fused form is never used.
 TEST(Extended64, BothExactProductsAgree)
 {
+#if defined(_WIN32) && !defined(FP_FAST_FMA)
+    GTEST_SKIP() << "MinGW's library fma is not exact, and without the hardware it is not used";
+#endif
     Draw draw(7);
     for (int i = 0; i < 200000; ++i) {
         const double a = std::ldexp(double(draw.rng() >> 11), draw.between(-300, 300) - 52) * (draw.coin() ? 1 : -1);
