@@ -82,9 +82,9 @@ static int failHere(const char *name)
     static char counted[64];
     static int calls;
     logCall(name);
-    const char *spec = getenv("PROBE_FAIL");
-    const char *colon = spec ? strchr(spec, ':') : NULL;
-    if (!colon || strncmp(spec, name, (size_t)(colon - spec)) != 0 || name[colon - spec] != '\0')
+    const char *setting = getenv("PROBE_FAIL");
+    const char *colon = setting ? strchr(setting, ':') : NULL;
+    if (!colon || strncmp(setting, name, (size_t)(colon - setting)) != 0 || name[colon - setting] != '\0')
         return 0;
     if (strcmp(counted, name) != 0) {
         snprintf(counted, sizeof counted, "%s", name);
@@ -247,9 +247,9 @@ static void pushEvents(const char *list)
 
 bool SDL_PollEvent(SDL_Event *event)
 {
-    const char *spec = getenv("PROBE_PUSH");
-    if (spec && !pushed && presents + 1 == atoi(spec)) {
-        const char *colon = strchr(spec, ':');
+    const char *setting = getenv("PROBE_PUSH");
+    if (setting && !pushed && presents + 1 == atoi(setting)) {
+        const char *colon = strchr(setting, ':');
         if (colon)
             pushEvents(colon + 1);
         pushed = 1;
@@ -265,10 +265,10 @@ Uint64 SDL_GetTicks(void)
     static int parsed, scripted;
     static unsigned long long start, per, reads;
     if (!parsed) {
-        const char *spec = getenv("PROBE_TICKS");
-        if (spec) {
+        const char *setting = getenv("PROBE_TICKS");
+        if (setting) {
             char *end;
-            start = strtoull(spec, &end, 10);
+            start = strtoull(setting, &end, 10);
             per = *end == '/' ? strtoull(end + 1, NULL, 10) : 0;
             scripted = 1;
         }
