@@ -12,27 +12,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 deps=$top/.deps
 prefix=$deps/sdl3-$target
 
-say() { printf 'setup-cross: %s\n' "$*"; }
-fail() { printf 'setup-cross: error: %s\n' "$*" >&2; exit 1; }
-
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"
-    elif command -v sudo >/dev/null; then sudo "$@"
-    else fail "need root to run: $*  (install sudo, or run this as root)"; fi
-}
-
-need_packages() {
-    local missing=()
-    for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    command -v apt-get >/dev/null || fail "no apt-get here; install by hand: ${missing[*]}"
-    say "installing Debian packages: ${missing[*]}"
-    as_root apt-get update -q >/dev/null || fail "apt-get update failed; check the network and /etc/apt/sources"
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null ||
-        fail "could not install: ${missing[*]}; install them by hand and run again"
-}
+who=setup-cross
+. "$top/cmake/apt.sh"
 
 # SDL's own options for each target; everything else is SDL's default.
 case $target in

@@ -14,35 +14,10 @@ deps=$top/.deps
 prefix=$deps/sdl3
 stamp=$deps/setup-$what.done
 
-say() { printf 'setup: %s\n' "$*"; }
-fail() { printf 'setup: error: %s\n' "$*" >&2; exit 1; }
+who=setup by_hand_too="and SDL3 3.2 or later"
+. "$top/cmake/apt.sh"
 
 [ -f "$stamp" ] && [ -f "$prefix/.built" -o -f "$deps/system-sdl3" ] && exit 0
-
-# Root installs directly; anyone else goes through sudo, after being told what and why.
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"
-    elif command -v sudo >/dev/null; then sudo "$@"
-    else fail "need root to run: $*  (install sudo, or run this as root)"; fi
-}
-
-apt_updated=
-need_packages() {
-    local missing=()
-    for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    command -v apt-get >/dev/null ||
-        fail "no apt-get here; install by hand: ${missing[*]} (and SDL3 3.2 or later)"
-    say "installing Debian packages: ${missing[*]}"
-    if [ -z "$apt_updated" ]; then
-        as_root apt-get update -q || fail "apt-get update failed; check the network and /etc/apt/sources"
-        apt_updated=1
-    fi
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" ||
-        fail "could not install: ${missing[*]}; install them by hand and run again"
-}
 
 # What SDL's X11 video driver builds against, and what the build itself needs.
 base=(cmake make g++ pkg-config ca-certificates)

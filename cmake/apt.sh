@@ -1,0 +1,30 @@
+# Sourced by the set-up scripts: messages, and Debian packages installed when missing.
+# The sourcing script sets `who` (the name its messages start with) first, and may
+# set `by_hand_too` to what a person must install besides, where apt is missing.
+
+say() { printf '%s: %s\n' "$who" "$*"; }
+fail() { printf '%s: error: %s\n' "$who" "$*" >&2; exit 1; }
+
+# Root installs directly; anyone else goes through sudo, after being told what and why.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"
+    elif command -v sudo >/dev/null; then sudo "$@"
+    else fail "need root to run: $*  (install sudo, or run this as root)"; fi
+}
+
+apt_updated=
+need_packages() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    command -v apt-get >/dev/null || fail "no apt-get here; install by hand: ${missing[*]}${by_hand_too:+ ($by_hand_too)}"
+    say "installing Debian packages: ${missing[*]}"
+    if [ -z "$apt_updated" ]; then
+        as_root apt-get update -q || fail "apt-get update failed; check the network and /etc/apt/sources"
+        apt_updated=1
+    fi
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" ||
+        fail "could not install: ${missing[*]}; install them by hand and run again"
+}
