@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "png.h"
+
 namespace {
 
 // ---- Canvas: one palette index a pixel.
@@ -239,167 +241,14 @@ int drawChart(Canvas &c, int y, const std::string &title, const std::vector<Bar>
     return plotBottom + 40;
 }
 
-// ---- PNG: 8-bit palette, one deflate block with the fixed codes.
-
-struct BitWriter {
-    std::vector<uint8_t> out;
-    uint32_t acc = 0;
-    int n = 0;
-    void bits(uint32_t v, int count) // least significant bit first
-    {
-        acc |= v << n;
-        n += count;
-        while (n >= 8) {
-            out.push_back(uint8_t(acc));
-            acc >>= 8;
-            n -= 8;
-        }
-    }
-    void code(uint32_t v, int count) // Huffman codes go most significant bit first
-    {
-        uint32_t r = 0;
-        for (int i = 0; i < count; ++i)
-            r |= ((v >> i) & 1) << (count - 1 - i);
-        bits(r, count);
-    }
-    void flush()
-    {
-        if (n > 0)
-            out.push_back(uint8_t(acc));
-        acc = 0;
-        n = 0;
-    }
-};
-
-void literal(BitWriter &bw, int v)
-{
-    if (v < 144)
-        bw.code(0x30 + v, 8);
-    else if (v < 256)
-        bw.code(0x190 + v - 144, 9);
-    else if (v < 280)
-        bw.code(v - 256, 7);
-    else
-        bw.code(0xC0 + v - 280, 8);
-}
-
-void match(BitWriter &bw, int length, int distance)
-{
-    static const int lenBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static const int lenExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    static const int distBase[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-                                   193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-    static const int distExtra[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-    int l = 28;
-    while (lenBase[l] > length)
-        --l;
-    literal(bw, 257 + l);
-    bw.bits(uint32_t(length - lenBase[l]), lenExtra[l]);
-    int d = 29;
-    while (distBase[d] > distance)
-        --d;
-    bw.code(uint32_t(d), 5);
-    bw.bits(uint32_t(distance - distBase[d]), distExtra[d]);
-}
-
-// Only two kinds of repeat are looked for, which is all a chart has: a run of
-// one byte, and a stretch equal to the row above.
-std::vector<uint8_t> deflateFixed(const std::vector<uint8_t> &data, int stride)
-{
-    BitWriter bw;
-    bw.bits(1, 1); // the last block
-    bw.bits(1, 2); // fixed codes
-    const size_t n = data.size();
-    size_t i = 0;
-    while (i < n) {
-        size_t best = 0, bestDistance = 0;
-        for (size_t d : {size_t(1), size_t(stride)}) {
-            if (d > i || d > 32768)
-                continue;
-            size_t len = 0;
-            while (len < 258 && i + len < n && data[i + len] == data[i + len - d])
-                ++len;
-            if (len > best)
-                best = len, bestDistance = d;
-        }
-        if (best >= 3) {
-            match(bw, int(best), int(bestDistance));
-            i += best;
-        } else {
-            literal(bw, data[i]);
-            ++i;
-        }
-    }
-    literal(bw, 256);
-    bw.flush();
-    return bw.out;
-}
-
-uint32_t crc32(uint32_t c, const uint8_t *p, size_t n)
-{
-    static uint32_t table[256];
-    if (!table[1])
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t v = i;
-            for (int k = 0; k < 8; ++k)
-                v = v & 1 ? 0xEDB88320u ^ (v >> 1) : v >> 1;
-            table[i] = v;
-        }
-    c = ~c;
-    while (n--)
-        c = table[(c ^ *p++) & 0xFF] ^ (c >> 8);
-    return ~c;
-}
-
-void put32(std::vector<uint8_t> &v, uint32_t x)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        v.push_back(uint8_t(x >> s));
-}
-
-void chunk(std::vector<uint8_t> &png, const char *type, const std::vector<uint8_t> &data)
-{
-    put32(png, uint32_t(data.size()));
-    const size_t start = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    put32(png, crc32(0, png.data() + start, png.size() - start));
-}
+// ---- PNG
 
 bool writePng(const Canvas &c, const char *path)
 {
-    std::vector<uint8_t> raw;
-    raw.reserve(size_t(c.w + 1) * c.h);
-    for (int y = 0; y < c.h; ++y) {
-        raw.push_back(0); // no filter
-        raw.insert(raw.end(), c.px.begin() + size_t(y) * c.w, c.px.begin() + size_t(y + 1) * c.w);
-    }
-    std::vector<uint8_t> z = {0x78, 0x01};
-    const std::vector<uint8_t> body = deflateFixed(raw, c.w + 1);
-    z.insert(z.end(), body.begin(), body.end());
-    uint32_t a = 1, b = 0;
-    for (uint8_t v : raw)
-        a = (a + v) % 65521, b = (b + a) % 65521;
-    put32(z, b << 16 | a);
-
-    std::vector<uint8_t> ihdr, plte;
-    put32(ihdr, uint32_t(c.w));
-    put32(ihdr, uint32_t(c.h));
-    ihdr.insert(ihdr.end(), {8, 3, 0, 0, 0}); // 8 bits, palette, no interlace
+    std::vector<uint8_t> plte;
     for (const auto &rgb : palette)
         plte.insert(plte.end(), rgb, rgb + 3);
-
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    chunk(png, "IHDR", ihdr);
-    chunk(png, "PLTE", plte);
-    chunk(png, "IDAT", z);
-    chunk(png, "IEND", {});
-    FILE *f = std::fopen(path, "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    return std::fclose(f) == 0 && ok;
+    return png::write(path, c.w, c.h, c.px, plte);
 }
 
 } // namespace

@@ -5,17 +5,19 @@
  *   xwin shot TITLE FILE        save what that window shows: FILE.png, or FILE.ppm
  *   xwin close TITLE            ask it to close, as the window's close button does
  *
- * The PNG is written uncompressed (stored deflate blocks), so nothing beyond
- * Xlib is needed.
+ * Nothing beyond Xlib is needed: the PNG writer is the project's own (png.h).
  */
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <stdint.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <time.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "png.h"
 
 static Window findWindow(Display *dpy, Window w, const char *title)
 {
@@ -45,85 +47,6 @@ static Window viewable(Display *dpy, const char *title)
     return w && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable ? w : 0;
 }
 
-/* ---- PNG ---- */
-
-static uint32_t crcTable[256];
-
-static uint32_t crc(uint32_t c, const uint8_t *p, size_t n)
-{
-    if (!crcTable[1])
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t v = i;
-            for (int k = 0; k < 8; ++k)
-                v = v & 1 ? 0xEDB88320u ^ (v >> 1) : v >> 1;
-            crcTable[i] = v;
-        }
-    c = ~c;
-    while (n--)
-        c = crcTable[(c ^ *p++) & 0xFF] ^ (c >> 8);
-    return ~c;
-}
-
-static void be32(uint8_t *p, uint32_t v)
-{
-    p[0] = (uint8_t)(v >> 24), p[1] = (uint8_t)(v >> 16), p[2] = (uint8_t)(v >> 8), p[3] = (uint8_t)v;
-}
-
-static void chunk(FILE *f, const char *type, const uint8_t *data, size_t n)
-{
-    uint8_t head[8];
-    be32(head, (uint32_t)n);
-    memcpy(head + 4, type, 4);
-    fwrite(head, 1, 8, f);
-    fwrite(data, 1, n, f);
-    uint32_t c = crc(crc(0, head + 4, 4), data, n);
-    uint8_t tail[4];
-    be32(tail, c);
-    fwrite(tail, 1, 4, f);
-}
-
-static int writePng(const char *path, const uint8_t *rgb, int w, int h)
-{
-    const size_t rowBytes = (size_t)w * 3 + 1, raw = rowBytes * (size_t)h;
-    const size_t blocks = (raw + 65534) / 65535;
-    uint8_t *z = malloc(2 + raw + blocks * 5 + 4), *p = z;
-    if (!z)
-        return 0;
-    *p++ = 0x78, *p++ = 0x01;
-    uint32_t a = 1, b = 0;
-    size_t done = 0;
-    for (int y = 0; y < h; ++y)
-        for (size_t x = 0; x < rowBytes; ++x) {
-            if (done % 65535 == 0) {
-                size_t len = raw - done < 65535 ? raw - done : 65535;
-                *p++ = done + len == raw;
-                *p++ = (uint8_t)len, *p++ = (uint8_t)(len >> 8), *p++ = (uint8_t)~len, *p++ = (uint8_t)(~len >> 8);
-            }
-            uint8_t v = x == 0 ? 0 : rgb[(size_t)y * (size_t)w * 3 + x - 1];
-            *p++ = v;
-            a = (a + v) % 65521, b = (b + a) % 65521;
-            ++done;
-        }
-    be32(p, b << 16 | a);
-    p += 4;
-
-    FILE *f = fopen(path, "wb");
-    if (!f) {
-        free(z);
-        return 0;
-    }
-    fwrite("\x89PNG\r\n\x1a\n", 1, 8, f);
-    uint8_t ihdr[13];
-    be32(ihdr, (uint32_t)w);
-    be32(ihdr + 4, (uint32_t)h);
-    ihdr[8] = 8, ihdr[9] = 2, ihdr[10] = ihdr[11] = ihdr[12] = 0;
-    chunk(f, "IHDR", ihdr, 13);
-    chunk(f, "IDAT", z, (size_t)(p - z));
-    chunk(f, "IEND", NULL, 0);
-    free(z);
-    return fclose(f) == 0;
-}
-
 static int shot(Display *dpy, Window w, const char *path)
 {
     XWindowAttributes attr;
@@ -131,11 +54,11 @@ static int shot(Display *dpy, Window w, const char *path)
     XImage *img = XGetImage(dpy, w, 0, 0, (unsigned)attr.width, (unsigned)attr.height, AllPlanes, ZPixmap);
     if (!img)
         return 0;
-    uint8_t *rgb = malloc((size_t)attr.width * (size_t)attr.height * 3);
+    std::vector<uint8_t> rgb((size_t)attr.width * (size_t)attr.height * 3);
     for (int y = 0; y < attr.height; ++y)
         for (int x = 0; x < attr.width; ++x) {
             unsigned long px = XGetPixel(img, x, y);
-            uint8_t *o = rgb + ((size_t)y * (size_t)attr.width + (size_t)x) * 3;
+            uint8_t *o = &rgb[((size_t)y * (size_t)attr.width + (size_t)x) * 3];
             o[0] = (uint8_t)((px & img->red_mask) >> __builtin_ctzl(img->red_mask));
             o[1] = (uint8_t)((px & img->green_mask) >> __builtin_ctzl(img->green_mask));
             o[2] = (uint8_t)((px & img->blue_mask) >> __builtin_ctzl(img->blue_mask));
@@ -145,12 +68,11 @@ static int shot(Display *dpy, Window w, const char *path)
     if (len > 4 && strcmp(path + len - 4, ".ppm") == 0) {
         FILE *f = fopen(path, "wb");
         ok = f && fprintf(f, "P6\n%d %d\n255\n", attr.width, attr.height) > 0 &&
-             fwrite(rgb, 3, (size_t)attr.width * (size_t)attr.height, f) == (size_t)attr.width * (size_t)attr.height;
+             fwrite(rgb.data(), 3, (size_t)attr.width * (size_t)attr.height, f) == (size_t)attr.width * (size_t)attr.height;
         ok = f && fclose(f) == 0 && ok;
     } else {
-        ok = writePng(path, rgb, attr.width, attr.height);
+        ok = png::write(path, attr.width, attr.height, rgb);
     }
-    free(rgb);
     XDestroyImage(img);
     return ok;
 }
@@ -198,7 +120,8 @@ int main(int argc, char **argv)
                 status = 0;
                 break;
             }
-            nanosleep(&(struct timespec){0, 50000000}, NULL);
+            const struct timespec pause = {0, 50000000};
+            nanosleep(&pause, NULL);
         }
         if (status)
             fprintf(stderr, "xwin: no window \"%s\" appeared\n", title);

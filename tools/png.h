@@ -1,0 +1,178 @@
+// A small PNG writer: 8-bit RGB or palette pixels, compressed in one deflate
+// block with the fixed codes, nothing beyond the standard library. The plot
+// generator and xwin's screenshots share it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace png {
+
+struct BitWriter {
+    std::vector<uint8_t> out;
+    uint32_t acc = 0;
+    int n = 0;
+    void bits(uint32_t v, int count) // least significant bit first
+    {
+        acc |= v << n;
+        n += count;
+        while (n >= 8) {
+            out.push_back(uint8_t(acc));
+            acc >>= 8;
+            n -= 8;
+        }
+    }
+    void code(uint32_t v, int count) // Huffman codes go most significant bit first
+    {
+        uint32_t r = 0;
+        for (int i = 0; i < count; ++i)
+            r |= ((v >> i) & 1) << (count - 1 - i);
+        bits(r, count);
+    }
+    void flush()
+    {
+        if (n > 0)
+            out.push_back(uint8_t(acc));
+        acc = 0;
+        n = 0;
+    }
+};
+
+inline void literal(BitWriter &bw, int v)
+{
+    if (v < 144)
+        bw.code(0x30 + v, 8);
+    else if (v < 256)
+        bw.code(0x190 + v - 144, 9);
+    else if (v < 280)
+        bw.code(v - 256, 7);
+    else
+        bw.code(0xC0 + v - 280, 8);
+}
+
+inline void match(BitWriter &bw, int length, int distance)
+{
+    static const int lenBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int lenExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static const int distBase[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+                                   193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    static const int distExtra[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+    int l = 28;
+    while (lenBase[l] > length)
+        --l;
+    literal(bw, 257 + l);
+    bw.bits(uint32_t(length - lenBase[l]), lenExtra[l]);
+    int d = 29;
+    while (distBase[d] > distance)
+        --d;
+    bw.code(uint32_t(d), 5);
+    bw.bits(uint32_t(distance - distBase[d]), distExtra[d]);
+}
+
+// Only two kinds of repeat are looked for, which is all a chart or a screenshot
+// of flat colours has: a run of one pixel (`step` bytes), and a stretch equal to
+// the row above (`stride` bytes).
+inline std::vector<uint8_t> deflateFixed(const std::vector<uint8_t> &data, int step, int stride)
+{
+    BitWriter bw;
+    bw.bits(1, 1); // the last block
+    bw.bits(1, 2); // fixed codes
+    const size_t n = data.size();
+    size_t i = 0;
+    while (i < n) {
+        size_t best = 0, bestDistance = 0;
+        for (size_t d : {size_t(step), size_t(stride)}) {
+            if (d > i || d > 32768)
+                continue;
+            size_t len = 0;
+            while (len < 258 && i + len < n && data[i + len] == data[i + len - d])
+                ++len;
+            if (len > best)
+                best = len, bestDistance = d;
+        }
+        if (best >= 3) {
+            match(bw, int(best), int(bestDistance));
+            i += best;
+        } else {
+            literal(bw, data[i]);
+            ++i;
+        }
+    }
+    literal(bw, 256);
+    bw.flush();
+    return bw.out;
+}
+
+inline uint32_t crc32(uint32_t c, const uint8_t *p, size_t n)
+{
+    static uint32_t table[256];
+    if (!table[1])
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t v = i;
+            for (int k = 0; k < 8; ++k)
+                v = v & 1 ? 0xEDB88320u ^ (v >> 1) : v >> 1;
+            table[i] = v;
+        }
+    c = ~c;
+    while (n--)
+        c = table[(c ^ *p++) & 0xFF] ^ (c >> 8);
+    return ~c;
+}
+
+inline void put32(std::vector<uint8_t> &v, uint32_t x)
+{
+    for (int s = 24; s >= 0; s -= 8)
+        v.push_back(uint8_t(x >> s));
+}
+
+inline void chunk(std::vector<uint8_t> &png, const char *type, const std::vector<uint8_t> &data)
+{
+    put32(png, uint32_t(data.size()));
+    const size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    put32(png, crc32(0, png.data() + start, png.size() - start));
+}
+
+// `pixels` holds the rows top first, 3 bytes a pixel for RGB, 1 (an index into
+// `palette`, 3 bytes an entry) otherwise.
+inline bool write(const char *path, int w, int h, const std::vector<uint8_t> &pixels,
+                  const std::vector<uint8_t> &palette = {})
+{
+    const bool rgb = palette.empty();
+    const int step = rgb ? 3 : 1, rowBytes = w * step;
+    std::vector<uint8_t> raw;
+    raw.reserve(size_t(rowBytes + 1) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        raw.push_back(0); // no filter
+        raw.insert(raw.end(), pixels.begin() + long(y) * rowBytes, pixels.begin() + long(y + 1) * rowBytes);
+    }
+    std::vector<uint8_t> z = {0x78, 0x01};
+    const std::vector<uint8_t> body = deflateFixed(raw, step, rowBytes + 1);
+    z.insert(z.end(), body.begin(), body.end());
+    uint32_t a = 1, b = 0;
+    for (uint8_t v : raw)
+        a = (a + v) % 65521, b = (b + a) % 65521;
+    put32(z, b << 16 | a);
+
+    std::vector<uint8_t> ihdr;
+    put32(ihdr, uint32_t(w));
+    put32(ihdr, uint32_t(h));
+    ihdr.insert(ihdr.end(), {8, uint8_t(rgb ? 2 : 3), 0, 0, 0}); // 8 bits, RGB or palette, no interlace
+
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    chunk(file, "IHDR", ihdr);
+    if (!rgb)
+        chunk(file, "PLTE", palette);
+    chunk(file, "IDAT", z);
+    chunk(file, "IEND", {});
+    FILE *f = std::fopen(path, "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace png
