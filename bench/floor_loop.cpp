@@ -12,39 +12,9 @@
 
 #include <SDL3/SDL.h>
 
+#include "draw.h"
 #include "floor.h"
-
-namespace {
-
-constexpr int width = 320, height = 240;
-
-// The overlay exactly as the program prepares it, so presenting costs the same.
-SDL_Texture *loadOverlay(SDL_Renderer *renderer)
-{
-    SDL_Surface *surface = SDL_LoadBMP("data/skerrow.bmp");
-    if (surface && SDL_ISPIXELFORMAT_INDEXED(surface->format)) {
-        SDL_Surface *direct = SDL_ConvertSurface(surface, SDL_PIXELFORMAT_XRGB8888);
-        SDL_DestroySurface(surface);
-        surface = direct;
-    }
-    if (!surface) {
-        SDL_Log("floor_loop: overlay: %s", SDL_GetError());
-        return nullptr;
-    }
-    const Uint32 key = SDL_MapRGB(SDL_GetPixelFormatDetails(surface->format), nullptr, 0, 0, 0);
-    SDL_SetSurfaceColorKey(surface, true, key);
-    SDL_Texture *overlay = SDL_CreateTextureFromSurface(renderer, surface);
-    SDL_DestroySurface(surface);
-    if (!overlay) {
-        SDL_Log("floor_loop: overlay: %s", SDL_GetError());
-        return nullptr;
-    }
-    SDL_SetTextureScaleMode(overlay, SDL_SCALEMODE_NEAREST);
-    SDL_SetTextureBlendMode(overlay, SDL_BLENDMODE_BLEND);
-    return overlay;
-}
-
-} // namespace
+#include "main.h"
 
 int main(int argc, char **argv)
 {
@@ -57,7 +27,7 @@ int main(int argc, char **argv)
     SDL_Window *window = SDL_CreateWindow("Quorvane", 1280, 960, 0);
     SDL_Renderer *renderer = window ? SDL_CreateRenderer(window, nullptr) : nullptr;
     SDL_Texture *frame = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                      SDL_TEXTUREACCESS_STREAMING, width, height)
+                                                      SDL_TEXTUREACCESS_STREAMING, frameWidth, frameHeight)
                                   : nullptr;
     if (!frame) {
         SDL_Log("floor_loop: %s", SDL_GetError());
@@ -66,7 +36,7 @@ int main(int argc, char **argv)
     }
     SDL_SetTextureScaleMode(frame, SDL_SCALEMODE_NEAREST);
     SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
-    SDL_Texture *overlay = loadOverlay(renderer);
+    SDL_Texture *overlay = loadOverlay(renderer); // the program's own, so presenting costs the same
 
     bool quit = false;
     while (!quit) {

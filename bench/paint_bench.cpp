@@ -31,52 +31,21 @@ namespace {
 
 alignas(64) uint32_t frame[frameWidth * frameHeight];
 
-// The frame loop's clear, call for call: every pixel through setPixel.
-void clearAsTheLoopDoes()
-{
-    for (int y = 0; y < frameHeight; ++y)
-        for (int x = 0; x < frameWidth; ++x)
-            setPixel(pixels, x, y, 0, 0, 0, 255);
-}
-
-void BM_Clear(benchmark::State &state)
+// Times one stage, again and again into the same frame.
+template <class Stage> void timeStage(benchmark::State &state, Stage stage)
 {
     pixels = frame;
     for (auto _ : state) {
-        clearAsTheLoopDoes();
+        stage();
         benchmark::ClobberMemory();
     }
 }
 
-void BM_Road(benchmark::State &state)
-{
-    pixels = frame;
-    for (auto _ : state) {
-        drawRoad(pixels);
-        benchmark::ClobberMemory();
-    }
-}
-
-void BM_Cube(benchmark::State &state)
-{
-    pixels = frame;
-    for (auto _ : state) {
-        renderCube();
-        benchmark::ClobberMemory();
-    }
-}
-
+void BM_Clear(benchmark::State &state) { timeStage(state, clearFrame); }
+void BM_Road(benchmark::State &state) { timeStage(state, [] { drawRoad(pixels); }); }
+void BM_Cube(benchmark::State &state) { timeStage(state, renderCube); }
 // Everything between the frame loop's lock and unlock, in the loop's order.
-void BM_Paint(benchmark::State &state)
-{
-    pixels = frame;
-    for (auto _ : state) {
-        clearAsTheLoopDoes();
-        drawRoad(pixels);
-        renderCube();
-        benchmark::ClobberMemory();
-    }
-}
+void BM_Paint(benchmark::State &state) { timeStage(state, paintFrame); }
 
 void BM_Floor(benchmark::State &state)
 {
@@ -126,9 +95,7 @@ void BM_PaintFloorTicks(benchmark::State &state)
             const auto w0 = Clock::now();
             const double c0 = cpuNow();
             if (which == 0) {
-                clearAsTheLoopDoes();
-                drawRoad(pixels);
-                renderCube();
+                paintFrame();
             } else if (which == 1) {
                 paintFloor(frame);
             } else {

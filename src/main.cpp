@@ -257,6 +257,22 @@ void renderCube()
 // ---------------------------------------------------------------------------
 // Entry and frame loop.
 
+// Opaque black everywhere, through setPixel like every other write, so nothing
+// of the previous frame survives.
+void clearFrame()
+{
+    for (int y = 0; y < frameHeight; ++y)
+        for (int x = 0; x < frameWidth; ++x)
+            setPixel(pixels, x, y, 0, 0, 0, 255);
+}
+
+void paintFrame()
+{
+    clearFrame();
+    drawRoad(pixels);
+    renderCube();
+}
+
 // Destroys what set-up has made so far, newest first, and shuts SDL down.
 static int shutDown(int status, SDL_Texture *frame, SDL_Renderer *renderer, SDL_Window *window)
 {
@@ -271,7 +287,7 @@ static int shutDown(int status, SDL_Texture *frame, SDL_Renderer *renderer, SDL_
 
 // The overlay is drawn over the whole window with pure black (0, 0, 0) see-through.
 // A picture that cannot be loaded is reported once and the demo runs without it.
-static SDL_Texture *loadOverlay(SDL_Renderer *renderer)
+SDL_Texture *loadOverlay(SDL_Renderer *renderer)
 {
     SDL_Surface *surface = SDL_LoadBMP("data/skerrow.bmp");
     if (surface && SDL_ISPIXELFORMAT_INDEXED(surface->format)) {
@@ -348,11 +364,7 @@ int SDL_main(int argc, char *argv[])
         }
         pixels = static_cast<uint32_t *>(locked);
 
-        for (int y = 0; y < frameHeight; ++y)
-            for (int x = 0; x < frameWidth; ++x)
-                setPixel(pixels, x, y, 0, 0, 0, 255);
-        drawRoad(pixels);
-        renderCube();
+        paintFrame();
 
         SDL_UnlockTexture(frame);
         SDL_RenderTexture(renderer, frame, nullptr, nullptr);

@@ -27,6 +27,18 @@ void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2,
 
 void renderCube();
 
+// Everything painted between the frame texture's lock and unlock, in the frame
+// loop's order: clearFrame (opaque black), the road, the cube. Both write
+// through pixels.
+void clearFrame();
+void paintFrame();
+
+// The overlay texture, pure black see-through; null, after one logged message,
+// when the picture cannot be loaded.
+struct SDL_Renderer;
+struct SDL_Texture;
+SDL_Texture *loadOverlay(SDL_Renderer *renderer);
+
 // Puts the cube back in shape if float rounding has let it grow or shear; see main.cpp.
 // Returns whether it had to.
 bool restoreCubeShape(Vec3 verts[8]);

@@ -402,11 +402,7 @@ TEST(ShippedBinary, PaintsTheSameFramesAsThePainters)
     std::vector<uint32_t> frame(320 * 240);
     pixels = frame.data();
     for (int f = 1; f <= frames; ++f) {
-        for (int y = 0; y < 240; ++y)
-            for (int x = 0; x < 320; ++x)
-                setPixel(pixels, x, y, 0, 0, 0, 255);
-        drawRoad(pixels);
-        renderCube();
+        paintFrame();
         EXPECT_TRUE(app::frame(r, f) == frame) << "frame " << f;
     }
 }

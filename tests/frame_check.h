@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw.h"
+#include "main.h"
 #include "road.h"
 #include "ticks.h"
 
@@ -37,11 +38,12 @@ inline uint32_t at(const std::vector<uint32_t> &f, int x, int y) { return f[size
 inline std::vector<uint32_t> roadAt(uint64_t t)
 {
     std::vector<uint32_t> f(size_t(width * height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            setPixel(f.data(), x, y, 0, 0, 0, 255);
+    uint32_t *const current = pixels;
+    pixels = f.data();
+    clearFrame();
     ticks::hold(t);
-    drawRoad(f.data());
+    drawRoad(pixels);
+    pixels = current;
     return f;
 }
 

@@ -140,9 +140,7 @@ TEST_P(Frames, MatchTheReferenceBuild)
             turned = turned || (read >= roadReads && t != 0);
             return t;
         });
-        for (int y = 0; y < frameHeight; ++y)
-            for (int x = 0; x < frameWidth; ++x)
-                setPixel(pixels, x, y, 0, 0, 0, 255);
+        clearFrame();
         const bool checked = next < s.checks.size() && s.checks[next].frame == f;
         drawRoad(pixels);
         if (checked)

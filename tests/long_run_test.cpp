@@ -26,12 +26,8 @@ TEST(LongRun, RoadKeepsTravellingAndCubeStaysWhole)
             const uint64_t t = when.start + frame;
             std::vector<uint32_t> painted(frames::width * frames::height);
             pixels = painted.data();
-            for (int y = 0; y < frames::height; ++y)
-                for (int x = 0; x < frames::width; ++x)
-                    setPixel(pixels, x, y, 0, 0, 0, 255);
             ticks::hold(t);
-            drawRoad(pixels);
-            renderCube();
+            paintFrame();
             ASSERT_EQ(ticks::reads(), frames::readsPerFrame);
             const std::string wrong = frames::cubeProblems(painted, frames::roadAt(t % 600));
             ASSERT_EQ(wrong, "") << when.name << ", frame " << frame;
