@@ -5,11 +5,12 @@
 # make bench    set up as needed, build into build-bench/, and run the benchmarks
 # make cross-test  cross-build for AArch64 Linux and Windows x86-64 and run every
 #                  test under qemu-user and wine64
+# make format   reformat every C and C++ file; make format-check lists those that differ
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX := $(CURDIR)/.deps/sdl3
 
-.PHONY: all build configure run test setup-run setup-test clean screenshot
+.PHONY: all build configure run test setup-run setup-test clean screenshot format format-check
 
 all: build
 
@@ -38,6 +39,13 @@ test: setup-test
 
 clean:
 	rm -rf $(BUILD)
+
+# Debian's clang-format 14 with .clang-format, over every C and C++ file in the repository.
+format:
+	@bash cmake/format.sh apply
+
+format-check:
+	@bash cmake/format.sh check
 
 # make test-clang: the same build and every test with Clang, in build-clang/.
 CLANG_BUILD := build-clang

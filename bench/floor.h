@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-constexpr int floorTickReads = 320 * 135; // 43,200
+constexpr int floorTickReads = 320 * 135;  // 43,200
 constexpr int floorFrameWords = 320 * 240; // 76,800
 
 // Writes every word of the frame once: the 105 rows above the road opaque
@@ -15,5 +15,5 @@ constexpr int floorFrameWords = 320 * 240; // 76,800
 void paintFloor(uint32_t *frame);
 
 // The two halves on their own, to show how the floor splits.
-uint64_t readTicksOnly(); // 43,200 reads, summed
+uint64_t readTicksOnly();             // 43,200 reads, summed
 void storeWordsOnly(uint32_t *frame); // 76,800 stores of one word

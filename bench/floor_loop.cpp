@@ -26,8 +26,8 @@ int main(int argc, char **argv)
     }
     SDL_Window *window = SDL_CreateWindow("Quorvane", 1280, 960, 0);
     SDL_Renderer *renderer = window ? SDL_CreateRenderer(window, nullptr) : nullptr;
-    SDL_Texture *frame = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                      SDL_TEXTUREACCESS_STREAMING, frameWidth, frameHeight)
+    SDL_Texture *frame = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                                      frameWidth, frameHeight)
                                   : nullptr;
     if (!frame) {
         SDL_Log("floor_loop: %s", SDL_GetError());

@@ -13,9 +13,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,7 +42,10 @@ template <class Stage> void timeStage(benchmark::State &state, Stage stage)
 }
 
 void BM_Clear(benchmark::State &state) { timeStage(state, clearFrame); }
-void BM_Road(benchmark::State &state) { timeStage(state, [] { drawRoad(pixels); }); }
+void BM_Road(benchmark::State &state)
+{
+    timeStage(state, [] { drawRoad(pixels); });
+}
 void BM_Cube(benchmark::State &state) { timeStage(state, renderCube); }
 // Everything between the frame loop's lock and unlock, in the loop's order.
 void BM_Paint(benchmark::State &state) { timeStage(state, paintFrame); }
@@ -145,8 +148,8 @@ void BM_Triangle(benchmark::State &state)
         }
     }
     state.counters["box_px"] = double(w) * h;
-    state.counters["per_px"] =
-        benchmark::Counter(double(w) * h, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_px"] = benchmark::Counter(double(w) * h, benchmark::Counter::kIsIterationInvariantRate |
+                                                                     benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_Clear)->Unit(benchmark::kMicrosecond);
@@ -174,9 +177,9 @@ BENCHMARK(BM_Triangle)
 class Collector : public benchmark::ConsoleReporter {
 public:
     struct Figure {
-        double seconds = 0;  // real time per iteration
+        double seconds = 0;    // real time per iteration
         double cpuSeconds = 0; // the process's own processor time per iteration
-        double perPixel = 0; // triangle fill only
+        double perPixel = 0;   // triangle fill only
         double boxPixels = 0;
         std::map<std::string, double> counters;
     };
@@ -296,8 +299,7 @@ void summarise(const Collector &c, const char *figuresPath)
     }
     std::fprintf(out, "repetitions %d\n", c.repetitions);
     for (const Stage &st : stages)
-        std::fprintf(out, "%s_us %.3f\n%s_cpu_us %.3f\n", st.key, us(c, st.benchmark), st.key,
-                     cpuUs(c, st.benchmark));
+        std::fprintf(out, "%s_us %.3f\n%s_cpu_us %.3f\n", st.key, us(c, st.benchmark), st.key, cpuUs(c, st.benchmark));
     std::fprintf(out, "paired_paint_over_floor %.4f\npaired_ticks_over_floor %.4f\n", pairedPaint, pairedTicks);
     std::fprintf(out, "paired_cpu_paint_over_floor %.4f\npaired_cpu_ticks_over_floor %.4f\n", pairedCpuPaint,
                  pairedCpuTicks);

@@ -172,8 +172,7 @@ struct Extended64 {
     Extended64(double d) : hi(d) {}
     // Every integer up to 64 bits is exact in x87's format: the rounded double and
     // what it missed.
-    template <class I, typename std::enable_if<std::is_integral<I>::value, int>::type = 0>
-    Extended64(I i)
+    template <class I, typename std::enable_if<std::is_integral<I>::value, int>::type = 0> Extended64(I i)
     {
         const bool negative = std::is_signed<I>::value && i < 0;
         const uint64_t u = negative ? uint64_t(0) - uint64_t(i) : uint64_t(i);
@@ -304,8 +303,7 @@ inline Extended64 corrected(const Extended64 &c, double t, double u)
 // doubles; remainder(c, t, u) approximates x - c as t + u. c is correctly rounded
 // when x lies strictly between the midpoints to its neighbours; on a midpoint the
 // even one of the two wins, as x87 rounds.
-template <class SignAbove, class Remainder>
-Extended64 settle(Extended64 c, SignAbove signAbove, Remainder remainder)
+template <class SignAbove, class Remainder> Extended64 settle(Extended64 c, SignAbove signAbove, Remainder remainder)
 {
     for (int round = 0;; ++round) {
         const Neighbourhood around(c);
@@ -440,8 +438,7 @@ inline Extended64 divide(const Extended64 &a, const Extended64 &b)
     double s, e;
     twoSum(q0, t, s, e);
     return settle(
-        roundPair(s, e), [&](double mh, double ml) { return signB * remainder(mh, ml).sign(); },
-        quotientRemainder);
+        roundPair(s, e), [&](double mh, double ml) { return signB * remainder(mh, ml).sign(); }, quotientRemainder);
 }
 
 } // namespace extended

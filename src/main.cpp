@@ -162,9 +162,7 @@ bool restoreCubeShape(Vec3 verts[8])
     const double half = double(0.8f);
     const double radius2 = 3 * half * half, edge2 = 4 * half * half;
     const double low = 0.99 * 0.99, high = 1.01 * 1.01;
-    auto within = [&](double length2, double ideal2) {
-        return length2 >= low * ideal2 && length2 <= high * ideal2;
-    };
+    auto within = [&](double length2, double ideal2) { return length2 >= low * ideal2 && length2 <= high * ideal2; };
 
     bool inShape = true;
     for (int i = 0; i < 8; ++i) {
@@ -335,8 +333,8 @@ int SDL_main(int argc, char *argv[])
         SDL_Log("Renderer creation error: %s", SDL_GetError());
         return shutDown(1, nullptr, nullptr, window);
     }
-    SDL_Texture *frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                           frameWidth, frameHeight);
+    SDL_Texture *frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frameWidth,
+                                           frameHeight);
     if (!frame) {
         SDL_Log("Texture creation error: %s", SDL_GetError());
         return shutDown(1, nullptr, renderer, window);

@@ -141,19 +141,36 @@ TEST(App, FailuresReportCleanUpAndEndWithStatusOne)
     const FailureCase cases[] = {
         {"SDL cannot start (SDL's own hint)", {{"SDL_VIDEO_DRIVER", "nonesuch"}}, "SDL init error: ", {"SDL_Init"}, 0},
         {"SDL cannot start", {{"PROBE_FAIL", "SDL_Init:1"}}, "SDL init error: " + injected, {"SDL_Init"}, 0},
-        {"no window", {{"PROBE_FAIL", "SDL_CreateWindow:1"}}, "Window creation error: " + injected,
-         {"SDL_CreateWindow", "SDL_Quit"}, 0},
-        {"no renderer", {{"PROBE_FAIL", "SDL_CreateRenderer:1"}}, "Renderer creation error: " + injected,
-         {"SDL_CreateRenderer", "SDL_DestroyWindow", "SDL_Quit"}, 0},
-        {"no frame texture", {{"PROBE_FAIL", "SDL_CreateTexture:1"}}, "Texture creation error: " + injected,
-         {"SDL_CreateTexture", "SDL_DestroyRenderer", "SDL_DestroyWindow", "SDL_Quit"}, 0},
-        {"lock fails on the first frame", {{"PROBE_FAIL", "SDL_LockTexture:1"}}, "LockTexture error: " + injected,
-         {"SDL_LockTexture", "SDL_DestroyTexture", "SDL_DestroyRenderer", "SDL_DestroyWindow", "SDL_Quit"}, 0},
-        {"lock fails on a later frame", {{"PROBE_FAIL", "SDL_LockTexture:5"}}, "LockTexture error: " + injected,
-         {"SDL_LockTexture", "SDL_DestroyTexture", "SDL_DestroyRenderer", "SDL_DestroyWindow", "SDL_Quit"}, 4},
-        {"lock fails in the frame that read the quit", {{"PROBE_FAIL", "SDL_LockTexture:2"}, {"PROBE_PUSH", "2:quit"}},
+        {"no window",
+         {{"PROBE_FAIL", "SDL_CreateWindow:1"}},
+         "Window creation error: " + injected,
+         {"SDL_CreateWindow", "SDL_Quit"},
+         0},
+        {"no renderer",
+         {{"PROBE_FAIL", "SDL_CreateRenderer:1"}},
+         "Renderer creation error: " + injected,
+         {"SDL_CreateRenderer", "SDL_DestroyWindow", "SDL_Quit"},
+         0},
+        {"no frame texture",
+         {{"PROBE_FAIL", "SDL_CreateTexture:1"}},
+         "Texture creation error: " + injected,
+         {"SDL_CreateTexture", "SDL_DestroyRenderer", "SDL_DestroyWindow", "SDL_Quit"},
+         0},
+        {"lock fails on the first frame",
+         {{"PROBE_FAIL", "SDL_LockTexture:1"}},
          "LockTexture error: " + injected,
-         {"SDL_LockTexture", "SDL_DestroyTexture", "SDL_DestroyRenderer", "SDL_DestroyWindow", "SDL_Quit"}, 1},
+         {"SDL_LockTexture", "SDL_DestroyTexture", "SDL_DestroyRenderer", "SDL_DestroyWindow", "SDL_Quit"},
+         0},
+        {"lock fails on a later frame",
+         {{"PROBE_FAIL", "SDL_LockTexture:5"}},
+         "LockTexture error: " + injected,
+         {"SDL_LockTexture", "SDL_DestroyTexture", "SDL_DestroyRenderer", "SDL_DestroyWindow", "SDL_Quit"},
+         4},
+        {"lock fails in the frame that read the quit",
+         {{"PROBE_FAIL", "SDL_LockTexture:2"}, {"PROBE_PUSH", "2:quit"}},
+         "LockTexture error: " + injected,
+         {"SDL_LockTexture", "SDL_DestroyTexture", "SDL_DestroyRenderer", "SDL_DestroyWindow", "SDL_Quit"},
+         1},
     };
     for (const FailureCase &c : cases) {
         const AppRun r = runApp(c.env);
@@ -240,8 +257,7 @@ TEST(Window, TheShippedOverlayLetsTheFrameThroughItsBlack)
 
 TEST(Window, OverlayColourKeyInEveryPixelLayout)
 {
-    const uint32_t black = 0xFF000000, white = 0xFFFFFFFF, red = 0xFFFF0000, blue = 0xFF0000FF,
-                   nearBlack = 0xFF080808;
+    const uint32_t black = 0xFF000000, white = 0xFFFFFFFF, red = 0xFFFF0000, blue = 0xFF0000FF, nearBlack = 0xFF080808;
     const std::vector<uint32_t> five = {black, white, red, nearBlack, blue};
     using L = bmp::Layout;
     struct Case {
@@ -343,8 +359,11 @@ TEST(X11Window, ShowsTheFrameUnderTheOverlayAndClosesLikeAPerson)
     const std::string xwin = std::string("DISPLAY=") + x.display() + " " + XWIN_BIN;
 
     // Constant ticks make every frame the same, so the screen can be compared with frame 1.
-    AppRun r = start({{"DISPLAY", x.display()}, {"SDL_VIDEO_DRIVER", "x11"}, {"PROBE_TICKS", "0"},
-                      {"PROBE_DUMP", "."}, {"PROBE_DUMP_EVERY", "1000000000"}});
+    AppRun r = start({{"DISPLAY", x.display()},
+                      {"SDL_VIDEO_DRIVER", "x11"},
+                      {"PROBE_TICKS", "0"},
+                      {"PROBE_DUMP", "."},
+                      {"PROBE_DUMP_EVERY", "1000000000"}});
     ASSERT_EQ(std::system((xwin + " wait Quorvane 30").c_str()), 0);
     // Mapped is not yet drawn: wait until the first present has reached the screen
     // (the road's bottom row is never black).
@@ -393,8 +412,7 @@ namespace {
 TEST(ShippedBinary, PaintsTheSameFramesAsThePainters)
 {
     const int frames = 4;
-    AppRun r = start({{"PROBE_TICKS", "3600000/7"}, {"PROBE_FRAMES", std::to_string(frames)},
-                      {"PROBE_DUMP", "."}});
+    AppRun r = start({{"PROBE_TICKS", "3600000/7"}, {"PROBE_FRAMES", std::to_string(frames)}, {"PROBE_DUMP", "."}});
     r = finish(r);
     ASSERT_EQ(r.status, 0) << r.err;
 

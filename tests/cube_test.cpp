@@ -160,9 +160,12 @@ TEST(Fill, CoversExactlyTheExpectedPixels)
         {"3 pixels", {0, 0}, {1, 0}, {0, 1}, {{0, 0}, {1, 0}, {0, 1}}},
         {"collinear: nothing", {0, 0}, {5, 5}, {10, 10}, {}},
         {"one point: nothing", {7, 7}, {7, 7}, {7, 7}, {}},
-        {"clipped at the bottom left: 66", {-10, -10}, {20, -10}, {-10, 20}, where([](int x, int y) { return x + y <= 10; })},
-        {"clipped at the top right: 100", {310, 230}, {330, 230}, {310, 250},
-         where([](int x, int y) { return x >= 310 && y >= 230; })},
+        {"clipped at the bottom left: 66", {-10, -10}, {20, -10}, {-10, 20}, where([](int x, int y) {
+             return x + y <= 10;
+         })},
+        {"clipped at the top right: 100", {310, 230}, {330, 230}, {310, 250}, where([](int x, int y) {
+             return x >= 310 && y >= 230;
+         })},
         {"wholly right", {320, 0}, {400, 0}, {320, 50}, {}},
         {"wholly left", {-80, 0}, {-1, 0}, {-1, 50}, {}},
         {"wholly above", {0, 240}, {50, 240}, {0, 300}, {}},
@@ -239,7 +242,13 @@ TEST(Fill, KeepsTheGreaterDepthStrictly)
         std::fill(canvas.words.begin(), canvas.words.end(), 0);
         auto nearer = [&] { drawFilledTriangle({0, 0}, {30, 0}, {0, 30}, 1, 1, 1, 1); };
         auto farther = [&] { drawFilledTriangle({10, 0}, {40, 0}, {10, 30}, 9, 9, 9, 6); };
-        if (nearFirst) { nearer(); farther(); } else { farther(); nearer(); }
+        if (nearFirst) {
+            nearer();
+            farther();
+        } else {
+            farther();
+            nearer();
+        }
         EXPECT_EQ(colourAt(12, 5), six) << nearFirst;
         EXPECT_EQ(colourAt(5, 5), one) << nearFirst;
     }
@@ -396,8 +405,8 @@ TEST(RestoreShape, RebuildsADriftedShearedCubeInItsOrientation)
     struct Case {
         const char *name;
         float grow, shear;
-    } cases[] = {{"grown 2 %", 1.02f, 0}, {"sheared", 1, 0.05f}, {"grown and sheared", 1.5f, 0.2f},
-                 {"shrunk", 0.9f, 0}};
+    } cases[] = {
+        {"grown 2 %", 1.02f, 0}, {"sheared", 1, 0.05f}, {"grown and sheared", 1.5f, 0.2f}, {"shrunk", 0.9f, 0}};
     for (const Case &c : cases) {
         Vec3 truth[8];
         std::memcpy(truth, cubeVerts, sizeof truth);

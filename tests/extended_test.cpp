@@ -155,9 +155,11 @@ TEST(Extended64, ProjectionAndDistance)
             << std::hexfloat << z << " " << fov << " " << camDist;
         const float d = Shapes<X87>::distance(z, fov, camDist);
         if (d != 0) {
-            ASSERT_TRUE(sameBits(Shapes<Ext>::scale(fov, d), Shapes<X87>::scale(fov, d))) << std::hexfloat << fov << " " << d;
+            ASSERT_TRUE(sameBits(Shapes<Ext>::scale(fov, d), Shapes<X87>::scale(fov, d)))
+                << std::hexfloat << fov << " " << d;
         }
-        const float x = draw.real(-20, 3), s = draw.coin() ? Shapes<X87>::scale(50, 53 + draw.real(-20, 0)) : draw.real(-8, 4);
+        const float x = draw.real(-20, 3),
+                    s = draw.coin() ? Shapes<X87>::scale(50, 53 + draw.real(-20, 0)) : draw.real(-8, 4);
         ASSERT_TRUE(sameBits(Shapes<Ext>::screenX(x, s), Shapes<X87>::screenX(x, s))) << std::hexfloat << x << " " << s;
         ASSERT_TRUE(sameBits(Shapes<Ext>::screenY(x, s), Shapes<X87>::screenY(x, s))) << std::hexfloat << x << " " << s;
     }
@@ -181,7 +183,8 @@ TEST(Extended64, TriangleWeightsAndDepths)
         const int32_t area = int32_t(draw.rng() >> draw.between(35, 62)) + 1;
         const float inv = draw.coin() ? Shapes<X87>::reciprocal(area) : draw.real(-28, 0);
         const int32_t e = int32_t(int64_t(draw.rng() >> draw.between(33, 62)) * (draw.coin() ? 1 : -1));
-        ASSERT_TRUE(sameBits(Shapes<Ext>::weight(inv, e), Shapes<X87>::weight(inv, e))) << std::hexfloat << inv << " " << e;
+        ASSERT_TRUE(sameBits(Shapes<Ext>::weight(inv, e), Shapes<X87>::weight(inv, e)))
+            << std::hexfloat << inv << " " << e;
 
         const float w0 = draw.real(-40, 0), w1 = draw.coin() ? draw.partner(1 - w0) : draw.real(-40, 0);
         ASSERT_TRUE(sameBits(Shapes<Ext>::lastWeight(w0, w1), Shapes<X87>::lastWeight(w0, w1)))
@@ -307,7 +310,8 @@ TEST(Extended64, ConversionsBesideFloatAndDoubleMidpoints)
     Draw draw(6);
     for (int i = 0; i < 300000; ++i) {
         const bool toFloat = draw.coin();
-        const double base = toFloat ? double(draw.real(-100, 100)) : double(draw.real(-100, 100)) * (1 + std::ldexp(double(draw.rng() >> 40), -52));
+        const double base = toFloat ? double(draw.real(-100, 100))
+                                    : double(draw.real(-100, 100)) * (1 + std::ldexp(double(draw.rng() >> 40), -52));
         int e;
         std::frexp(base, &e);
         const double half = std::ldexp(1.0, e - (toFloat ? 25 : 54));
@@ -327,12 +331,12 @@ TEST(Extended64, ZerosInfinitiesAndNotANumber)
     struct Case {
         float a, b, c, d;
     } cases[] = {
-        {-0.0f, 1, 1, 0}, {0.0f, 1, 1, 0}, {-0.0f, 1, -0.0f, 0}, {1, 1, 1, 1},
-        {1e-30f, 1, 0, 0}, {inf, 1, 1, 1}, {inf, 1, inf, 1}, {NAN, 1, 0, 0},
-        {0.0f, inf, 1, 1}, {1, 3, 3, 1},
+        {-0.0f, 1, 1, 0}, {0.0f, 1, 1, 0},  {-0.0f, 1, -0.0f, 0}, {1, 1, 1, 1},      {1e-30f, 1, 0, 0},
+        {inf, 1, 1, 1},   {inf, 1, inf, 1}, {NAN, 1, 0, 0},       {0.0f, inf, 1, 1}, {1, 3, 3, 1},
     };
     for (const Case &c : cases) {
-        EXPECT_TRUE(sameBits(Shapes<Ext>::turnDifference(c.a, c.b, c.c, c.d), Shapes<X87>::turnDifference(c.a, c.b, c.c, c.d)))
+        EXPECT_TRUE(
+            sameBits(Shapes<Ext>::turnDifference(c.a, c.b, c.c, c.d), Shapes<X87>::turnDifference(c.a, c.b, c.c, c.d)))
             << c.a << " " << c.b << " " << c.c << " " << c.d;
         EXPECT_TRUE(sameBits(Shapes<Ext>::turnSum(c.a, c.b, c.c, c.d), Shapes<X87>::turnSum(c.a, c.b, c.c, c.d)));
         for (float divisor : {c.b, c.d, -0.0f}) {
@@ -345,8 +349,16 @@ TEST(Extended64, ZerosInfinitiesAndNotANumber)
 
 TEST(Extended64, IntegersLoadExactly)
 {
-    const int64_t signedCases[] = {0, 1, -1, INT32_MIN, INT32_MAX, (int64_t(1) << 53) + 1, -(int64_t(1) << 60) - 3,
-                                   INT64_MAX, INT64_MIN, INT64_MAX - 1024};
+    const int64_t signedCases[] = {0,
+                                   1,
+                                   -1,
+                                   INT32_MIN,
+                                   INT32_MAX,
+                                   (int64_t(1) << 53) + 1,
+                                   -(int64_t(1) << 60) - 3,
+                                   INT64_MAX,
+                                   INT64_MIN,
+                                   INT64_MAX - 1024};
     for (int64_t i : signedCases)
         EXPECT_TRUE(sameValue(Ext(i), X87(i))) << i;
     const uint64_t unsignedCases[] = {UINT64_MAX, UINT64_MAX - 1, UINT64_MAX - 2048, (uint64_t(1) << 63) + 1};

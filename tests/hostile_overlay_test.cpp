@@ -57,8 +57,7 @@ Bytes withHeader(Bytes b, size_t at, uint32_t v)
 
 TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
 {
-    const uint32_t black = 0xFF000000, white = 0xFFFFFFFF, red = 0xFFFF0000, blue = 0xFF0000FF,
-                   nearBlack = 0xFF080808;
+    const uint32_t black = 0xFF000000, white = 0xFFFFFFFF, red = 0xFFFF0000, blue = 0xFF0000FF, nearBlack = 0xFF080808;
     const std::vector<uint32_t> five = {black, white, red, nearBlack, blue};
     const bmp::Picture small = blocks(80, 60, 1, five);
     const Bytes rgb24 = bmp::encode(small, Layout::Rgb24);
@@ -90,15 +89,16 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
         {"a directory", [](const std::string &p) { std::filesystem::create_directory(p); }, Outcome::Refused, {}},
         {"a text file", file(text), Outcome::Refused, {}},
         {"header cut short", file(Bytes(rgb24.begin(), rgb24.begin() + 30)), Outcome::Refused, {}},
-        {"pixel data cut short", file(Bytes(rgb24.begin(), rgb24.begin() + long(pixelStart) + 80 * 3 * 30)),
-         Outcome::Refused, {}},
+        {"pixel data cut short",
+         file(Bytes(rgb24.begin(), rgb24.begin() + long(pixelStart) + 80 * 3 * 30)),
+         Outcome::Refused,
+         {}},
         {"width 0", file(withHeader(rgb24, 18, 0)), Outcome::Refused, {}},
         {"height 0", file(withHeader(rgb24, 22, 0)), Outcome::Refused, {}},
         {"100000 x 100000 in a tiny file", file(tinyAbsurd), Outcome::Refused, {}},
         {"height -2^31", file(withHeader(rgb24, 22, uint32_t(INT_MIN))), Outcome::Refused, {}},
         {"unsupported bits per pixel (7)", file(withHeader(rgb24, 28, 7)), Outcome::Refused, {}},
-        {"more palette colours than the depth allows",
-         file(withHeader(indexed8, 46, 100000)), Outcome::Either, {}},
+        {"more palette colours than the depth allows", file(withHeader(indexed8, 46, 100000)), Outcome::Either, {}},
         {"4-bit pixels past the palette", file(pastPalette4), Outcome::Either, {}},
         {"8-bit pixels past the palette", file(pastPalette8), Outcome::Refused, {}},
         {"run-length runs past the edge", file(rle), Outcome::Either, {}},
@@ -106,8 +106,8 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
          small},
         {"1-bit with black", file(bmp::encode(blocks(320, 240, 1, {white, black}), Layout::Indexed1)), Outcome::Shown,
          blocks(320, 240, 1, {white, black})},
-        {"1-bit without black", file(bmp::encode(blocks(320, 240, 1, {white, red}), Layout::Indexed1)),
-         Outcome::Shown, blocks(320, 240, 1, {white, red})},
+        {"1-bit without black", file(bmp::encode(blocks(320, 240, 1, {white, red}), Layout::Indexed1)), Outcome::Shown,
+         blocks(320, 240, 1, {white, red})},
         {"4-bit with black", file(bmp::encode(blocks(160, 120, 1, five), Layout::Indexed4, {false, 3, {}})),
          Outcome::Shown, blocks(160, 120, 1, five)},
         {"4-bit without black", file(bmp::encode(blocks(160, 120, 1, {white, red, blue}), Layout::Indexed4)),
@@ -128,14 +128,18 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
         SCOPED_TRACE(c.name);
         // SDL presents the window from plain memory here, not through the system's
         // GL, which only costs start-up time; the overlay's way in is the same.
-        const app::Run r = app::run({{"PROBE_FRAMES", "3"}, {"PROBE_TICKS", "0"}, {"PROBE_DUMP", "."},
-                                     {"PROBE_DUMP_EVERY", "1000"}, {"PROBE_LOG", "calls.txt"},
-                                     {"SDL_FRAMEBUFFER_ACCELERATION", "0"}},
-                                    [&](const std::string &dir) {
-                                        std::filesystem::create_directory(dir + "/data");
-                                        c.make(dir + "/data/skerrow.bmp");
-                                    },
-                                    {}, 120);
+        const app::Run r = app::run(
+            {{"PROBE_FRAMES", "3"},
+             {"PROBE_TICKS", "0"},
+             {"PROBE_DUMP", "."},
+             {"PROBE_DUMP_EVERY", "1000"},
+             {"PROBE_LOG", "calls.txt"},
+             {"SDL_FRAMEBUFFER_ACCELERATION", "0"}},
+            [&](const std::string &dir) {
+                std::filesystem::create_directory(dir + "/data");
+                c.make(dir + "/data/skerrow.bmp");
+            },
+            {}, 120);
         ASSERT_FALSE(r.hung);
         EXPECT_EQ(r.status, 0) << r.err;
         const std::string calls = r.file("calls.txt");
@@ -167,7 +171,8 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
         } else if (c.outcome == Outcome::Shown) {
             const bmp::Picture read = app::picture(SDL_LoadBMP((r.dir + "/data/skerrow.bmp").c_str()));
             ASSERT_EQ(read.width, c.picture.width);
-            EXPECT_EQ(app::wrongPixels(frame, window, &c.picture, &read), 0u) << "overlay over the frame, black see-through";
+            EXPECT_EQ(app::wrongPixels(frame, window, &c.picture, &read), 0u)
+                << "overlay over the frame, black see-through";
         }
         std::printf("overlay %-45s %s\n", c.name.c_str(),
                     refused ? r.err.substr(0, r.err.size() - 1).c_str() : "shown");

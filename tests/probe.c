@@ -29,12 +29,12 @@
 #include <SDL3/SDL_main.h>
 
 /* SDL's own function of that name, looked up once. */
-#define REAL(name)                                                    \
-    ({                                                                \
-        static __typeof__(&name) fn;                                  \
-        if (!fn)                                                      \
-            fn = (__typeof__(&name))real(#name);                      \
-        fn;                                                           \
+#define REAL(name)                               \
+    ({                                           \
+        static __typeof__(&name) fn;             \
+        if (!fn)                                 \
+            fn = (__typeof__(&name))real(#name); \
+        fn;                                      \
     })
 
 #ifdef PROBE_COUNT_ALLOCS
@@ -336,10 +336,7 @@ void *realloc(void *old, size_t size)
     return __libc_realloc(old, size);
 }
 
-static void probeOwn(int delta)
-{
-    own += delta;
-}
+static void probeOwn(int delta) { own += delta; }
 
 static void paintingWindow(int open)
 {
@@ -395,8 +392,8 @@ static void writeAllocSummary(void)
     own = 1;
     FILE *f = fopen(path, "w");
     if (f) {
-        fprintf(f, "frames %d\npainting %llu\npainting_first %llu\nbefore_loop %llu\nafter_warm %llu\n",
-                presents, allocsPainting, allocsPaintingFirst, allocsBeforeLoop, afterWarm);
+        fprintf(f, "frames %d\npainting %llu\npainting_first %llu\nbefore_loop %llu\nafter_warm %llu\n", presents,
+                allocsPainting, allocsPaintingFirst, allocsBeforeLoop, afterWarm);
         fprintf(f, "rss_warm_kib %ld\nrss_end_kib %ld\nrss_max_kib %ld\n", rssWarm, rssEnd, rssMax);
         for (int i = 0; i < 1000 && rssSamples[i]; ++i)
             fprintf(f, "rss_at %d %ld\n", (i + 1) * 1000, rssSamples[i]);

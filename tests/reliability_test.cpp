@@ -22,8 +22,10 @@ TEST(LongRun, RealProgramKeepsItsRoadAndCubeAtLongTimes)
 {
     const int count = 300, every = 23; // frames 1, 24, 47, ...: road phases all round its cycle
     for (const frames::LongTime &when : frames::longTimes) {
-        const app::Run r = app::run({{"PROBE_TICKS", ticksFrom(when.start)}, {"PROBE_FRAMES", std::to_string(count)},
-                                     {"PROBE_DUMP", "."}, {"PROBE_DUMP_EVERY", std::to_string(every)}},
+        const app::Run r = app::run({{"PROBE_TICKS", ticksFrom(when.start)},
+                                     {"PROBE_FRAMES", std::to_string(count)},
+                                     {"PROBE_DUMP", "."},
+                                     {"PROBE_DUMP_EVERY", std::to_string(every)}},
                                     shippedOverlay);
         EXPECT_FALSE(r.hung) << when.name;
         EXPECT_EQ(r.status, 0) << when.name << ": " << r.err;
@@ -63,8 +65,8 @@ TEST(Soak, ResidentSetStaysFlatAndPaintingAllocatesNothing)
     const char *frameText = std::getenv("QUORVANE_SOAK_FRAMES");
     const int count = frameText ? std::atoi(frameText) : 3000, warm = 100;
     ASSERT_GT(count, warm);
-    const app::Env env = {{"PROBE_FRAMES", std::to_string(count)}, {"PROBE_WARM", std::to_string(warm)},
-                          {"PROBE_ALLOCS", "allocs.txt"}};
+    const app::Env env = {
+        {"PROBE_FRAMES", std::to_string(count)}, {"PROBE_WARM", std::to_string(warm)}, {"PROBE_ALLOCS", "allocs.txt"}};
 #ifdef PROBE_ALLOCS_LIB
     const app::Run r = app::run(env, shippedOverlay, {}, 3600, PROBE_ALLOCS_LIB);
 #else

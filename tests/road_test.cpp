@@ -238,8 +238,8 @@ TEST(Road, PatternShiftsWithTime)
 TEST(Road, KeepsTravellingPastTheThirtyTwoBitScrollLimit)
 {
     const uint64_t limit = 5 * ((uint64_t(1) << 31) - 750);
-    for (uint64_t t : std::initializer_list<uint64_t>{limit - 1, limit, limit + 1, limit + 4, limit + 149, 200ull * 86400000, uint64_t(1) << 53,
-                       ~uint64_t(0)}) {
+    for (uint64_t t : std::initializer_list<uint64_t>{limit - 1, limit, limit + 1, limit + 4, limit + 149,
+                                                      200ull * 86400000, uint64_t(1) << 53, ~uint64_t(0)}) {
         EXPECT_EQ(paint(t).words, paint(t % 600).words) << t;
     }
 }

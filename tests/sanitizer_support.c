@@ -14,10 +14,7 @@ const char *__asan_default_options(void)
     return "allocator_may_return_null=1";
 }
 
-const char *__ubsan_default_options(void)
-{
-    return "print_stacktrace=1";
-}
+const char *__ubsan_default_options(void) { return "print_stacktrace=1"; }
 
 /* A leak report can tell which library made an allocation only while that library
    is loaded, and SDL unloads the system's GL libraries as it shuts down. Kept

@@ -23,8 +23,16 @@ struct Options {
     std::vector<uint32_t> extra; // indexed: more palette entries, after the picture's own
 };
 
-inline void put16(std::vector<uint8_t> &b, uint32_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); }
-inline void put32(std::vector<uint8_t> &b, uint32_t v) { put16(b, v & 0xFFFF); put16(b, v >> 16); }
+inline void put16(std::vector<uint8_t> &b, uint32_t v)
+{
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+inline void put32(std::vector<uint8_t> &b, uint32_t v)
+{
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
 
 inline int bitsOf(Layout layout)
 {
@@ -32,7 +40,8 @@ inline int bitsOf(Layout layout)
     case Layout::Indexed1: return 1;
     case Layout::Indexed4: return 4;
     case Layout::Indexed8: return 8;
-    case Layout::Rgb555: case Layout::Rgb565: return 16;
+    case Layout::Rgb555:
+    case Layout::Rgb565: return 16;
     case Layout::Rgb24: return 24;
     default: return 32;
     }
@@ -47,7 +56,8 @@ inline std::vector<uint8_t> encode(const Picture &pic, Layout layout, const Opti
     std::vector<uint32_t> palette;
     auto indexOf = [&](uint32_t c) -> int {
         for (size_t i = 0; i < palette.size(); ++i)
-            if (palette[i] == c) return int(i);
+            if (palette[i] == c)
+                return int(i);
         return -1;
     };
     if (indexed) {
@@ -59,10 +69,12 @@ inline std::vector<uint8_t> encode(const Picture &pic, Layout layout, const Opti
             palette[size_t(opt.blackIndex)] = 0xFF000000u;
         }
         for (uint32_t c : pic.argb)
-            if (indexOf(c | 0xFF000000u) < 0) palette.push_back(c | 0xFF000000u);
+            if (indexOf(c | 0xFF000000u) < 0)
+                palette.push_back(c | 0xFF000000u);
         for (uint32_t c : opt.extra)
             palette.push_back(c);
-        if (palette.size() > capacity) return {};
+        if (palette.size() > capacity)
+            return {};
     }
 
     const bool v4 = layout == Layout::Argb32 || layout == Layout::Rgb565;
@@ -73,21 +85,40 @@ inline std::vector<uint8_t> encode(const Picture &pic, Layout layout, const Opti
     const uint32_t imageBytes = stride * uint32_t(pic.height);
 
     std::vector<uint8_t> b;
-    b.push_back('B'); b.push_back('M');
-    put32(b, offset + imageBytes); put32(b, 0); put32(b, offset);
-    put32(b, infoSize); put32(b, uint32_t(pic.width));
+    b.push_back('B');
+    b.push_back('M');
+    put32(b, offset + imageBytes);
+    put32(b, 0);
+    put32(b, offset);
+    put32(b, infoSize);
+    put32(b, uint32_t(pic.width));
     put32(b, uint32_t(opt.topDown ? -pic.height : pic.height));
-    put16(b, 1); put16(b, uint32_t(bits));
+    put16(b, 1);
+    put16(b, uint32_t(bits));
     put32(b, v4 ? 3 : 0); // BI_BITFIELDS where masks follow
-    put32(b, imageBytes); put32(b, 2835); put32(b, 2835);
-    put32(b, uint32_t(palette.size())); put32(b, 0);
+    put32(b, imageBytes);
+    put32(b, 2835);
+    put32(b, 2835);
+    put32(b, uint32_t(palette.size()));
+    put32(b, 0);
     if (v4) {
-        if (layout == Layout::Argb32) { put32(b, 0x00FF0000); put32(b, 0x0000FF00); put32(b, 0x000000FF); put32(b, 0xFF000000); }
-        else { put32(b, 0xF800); put32(b, 0x07E0); put32(b, 0x001F); put32(b, 0); }
+        if (layout == Layout::Argb32) {
+            put32(b, 0x00FF0000);
+            put32(b, 0x0000FF00);
+            put32(b, 0x000000FF);
+            put32(b, 0xFF000000);
+        } else {
+            put32(b, 0xF800);
+            put32(b, 0x07E0);
+            put32(b, 0x001F);
+            put32(b, 0);
+        }
         put32(b, 0x73524742); // 'sRGB'
-        for (int i = 0; i < 12; ++i) put32(b, 0);
+        for (int i = 0; i < 12; ++i)
+            put32(b, 0);
     }
-    for (uint32_t c : palette) put32(b, c & 0x00FFFFFF);
+    for (uint32_t c : palette)
+        put32(b, c & 0x00FFFFFF);
 
     for (int row = 0; row < pic.height; ++row) {
         const int y = opt.topDown ? row : pic.height - 1 - row;
@@ -102,11 +133,15 @@ inline std::vector<uint8_t> encode(const Picture &pic, Layout layout, const Opti
             } else if (bits == 16) {
                 const uint32_t v = layout == Layout::Rgb565 ? (r >> 3) << 11 | (g >> 2) << 5 | bl >> 3
                                                             : (r >> 3) << 10 | (g >> 3) << 5 | bl >> 3;
-                line[size_t(x) * 2] = uint8_t(v); line[size_t(x) * 2 + 1] = uint8_t(v >> 8);
+                line[size_t(x) * 2] = uint8_t(v);
+                line[size_t(x) * 2 + 1] = uint8_t(v >> 8);
             } else {
                 uint8_t *p = &line[size_t(x) * size_t(bits / 8)];
-                p[0] = uint8_t(bl); p[1] = uint8_t(g); p[2] = uint8_t(r);
-                if (bits == 32) p[3] = layout == Layout::Argb32 ? uint8_t(c >> 24) : 0;
+                p[0] = uint8_t(bl);
+                p[1] = uint8_t(g);
+                p[2] = uint8_t(r);
+                if (bits == 32)
+                    p[3] = layout == Layout::Argb32 ? uint8_t(c >> 24) : 0;
             }
         }
         b.insert(b.end(), line.begin(), line.end());
@@ -117,7 +152,8 @@ inline std::vector<uint8_t> encode(const Picture &pic, Layout layout, const Opti
 inline bool save(const std::string &path, const std::vector<uint8_t> &bytes)
 {
     FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+    if (!f)
+        return false;
     const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }

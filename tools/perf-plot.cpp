@@ -170,7 +170,7 @@ struct Segment {
 struct Bar {
     std::string label;
     std::vector<Segment> segments; // drawn end to end from the axis
-    std::string note;             // printed after the bar
+    std::string note;              // printed after the bar
 };
 
 constexpr int width = 1000, left = 280, barHeight = 22, barGap = 12;
@@ -309,13 +309,16 @@ int main(int argc, char **argv)
         std::snprintf(note, sizeof note, "%.1f FPS", presentFps);
         frames.push_back({name + " PRESENT", {{presentMs, present}}, note});
         std::snprintf(note, sizeof note, "%.1f FPS", floorFps);
-        frames.push_back({name + " FLOOR LOOP", {{presentMs, present}, {std::max(0.0, 1000 / floorFps - presentMs), floorInk}}, note});
+        frames.push_back({name + " FLOOR LOOP",
+                          {{presentMs, present}, {std::max(0.0, 1000 / floorFps - presentMs), floorInk}},
+                          note});
         // The ratio taken within each round, where bench/run.sh gives it, is
         // steadier than the ratio of the medians.
         const std::string ratioKey = (fps == "cpufps_" ? "cpuratio_" : "ratio_") + s;
         const double ratioFps = fig.count(ratioKey) ? get(ratioKey) : programFps / floorFps;
         std::snprintf(note, sizeof note, "%.1f FPS = %.2f X FLOOR LOOP", programFps, ratioFps);
-        frames.push_back({name + " PROGRAM", {{presentMs, present}, {std::max(0.0, 1000 / programFps - presentMs), program}}, note});
+        frames.push_back(
+            {name + " PROGRAM", {{presentMs, present}, {std::max(0.0, 1000 / programFps - presentMs), program}}, note});
     }
 
     // Both charts share the left edge and the right margin, so their axes line up.
@@ -329,11 +332,11 @@ int main(int argc, char **argv)
     y = drawChart(c, y,
                   std::string("PAINT OF ONE FRAME, MICROSECONDS OF ") + (cpu ? "PROCESSOR" : "WALL CLOCK") +
                       " TIME (MEDIANS OF " + reps + ")",
-                  stages, right,
-                  1.2 * floorUs, "TARGET 1.2 X FLOOR");
+                  stages, right, 1.2 * floorUs, "TARGET 1.2 X FLOOR");
     if (!frames.empty())
         drawChart(c, y + 10,
-                  std::string("ONE WHOLE FRAME, MS OF ") + (fig.count("cpufps_offscreen_program") && cpu ? "PROCESSOR" : "WALL CLOCK") +
+                  std::string("ONE WHOLE FRAME, MS OF ") +
+                      (fig.count("cpufps_offscreen_program") && cpu ? "PROCESSOR" : "WALL CLOCK") +
                       " TIME: PRESENTING, THEN PAINTING",
                   frames, right, 0, "");
     if (!writePng(c, argv[2])) {

@@ -68,7 +68,8 @@ static int shot(Display *dpy, Window w, const char *path)
     if (len > 4 && strcmp(path + len - 4, ".ppm") == 0) {
         FILE *f = fopen(path, "wb");
         ok = f && fprintf(f, "P6\n%d %d\n255\n", attr.width, attr.height) > 0 &&
-             fwrite(rgb.data(), 3, (size_t)attr.width * (size_t)attr.height, f) == (size_t)attr.width * (size_t)attr.height;
+             fwrite(rgb.data(), 3, (size_t)attr.width * (size_t)attr.height, f) ==
+                 (size_t)attr.width * (size_t)attr.height;
         ok = f && fclose(f) == 0 && ok;
     } else {
         ok = png::write(path, attr.width, attr.height, rgb);
