@@ -313,6 +313,26 @@ SDL_Texture *loadOverlay(SDL_Renderer *renderer)
     return overlay;
 }
 
+bool drawFrame(SDL_Renderer *renderer, SDL_Texture *frame, SDL_Texture *overlay)
+{
+    void *locked;
+    int pitch; // rows are always 320 words apart; the pitch is not consulted
+    if (!SDL_LockTexture(frame, nullptr, &locked, &pitch)) {
+        SDL_Log("LockTexture error: %s", SDL_GetError());
+        return false;
+    }
+    pixels = static_cast<uint32_t *>(locked);
+
+    paintFrame();
+
+    SDL_UnlockTexture(frame);
+    SDL_RenderTexture(renderer, frame, nullptr, nullptr);
+    if (overlay)
+        SDL_RenderTexture(renderer, overlay, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    return true;
+}
+
 int SDL_main(int argc, char *argv[])
 {
     (void)argc;
@@ -353,22 +373,8 @@ int SDL_main(int argc, char *argv[])
             if (event.type == SDL_EVENT_QUIT)
                 quit = true;
         }
-
-        void *locked;
-        int pitch; // rows are always 320 words apart; the pitch is not consulted
-        if (!SDL_LockTexture(frame, nullptr, &locked, &pitch)) {
-            SDL_Log("LockTexture error: %s", SDL_GetError());
+        if (!drawFrame(renderer, frame, overlay))
             return shutDown(1, frame, renderer, window);
-        }
-        pixels = static_cast<uint32_t *>(locked);
-
-        paintFrame();
-
-        SDL_UnlockTexture(frame);
-        SDL_RenderTexture(renderer, frame, nullptr, nullptr);
-        if (overlay)
-            SDL_RenderTexture(renderer, overlay, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
     }
 
     // Destroying the renderer takes its textures with it.

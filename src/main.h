@@ -39,6 +39,12 @@ struct SDL_Renderer;
 struct SDL_Texture;
 SDL_Texture *loadOverlay(SDL_Renderer *renderer);
 
+// One frame, start to finish: lock the frame texture, paint it through pixels,
+// unlock, draw the frame and then the overlay (when there is one) over the whole
+// window, present. False, after one logged message, when the lock fails; nothing
+// is drawn then and the caller ends the program.
+bool drawFrame(SDL_Renderer *renderer, SDL_Texture *frame, SDL_Texture *overlay);
+
 // Puts the cube back in shape if float rounding has let it grow or shear; see main.cpp.
 // Returns whether it had to.
 bool restoreCubeShape(Vec3 verts[8]);
