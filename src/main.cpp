@@ -313,18 +313,30 @@ SDL_Texture *loadOverlay(SDL_Renderer *renderer)
     return overlay;
 }
 
+// The painters address rows 320 words apart, but SDL_LockTexture promises only
+// some row length: a renderer may pad its rows (a GPU's mapped staging memory).
+// With padded rows the frame is painted here and copied in row by row.
+static uint32_t ownFrame[frameWidth * frameHeight];
+
 bool drawFrame(SDL_Renderer *renderer, SDL_Texture *frame, SDL_Texture *overlay)
 {
     void *locked;
-    int pitch; // rows are always 320 words apart; the pitch is not consulted
+    int pitch;
     if (!SDL_LockTexture(frame, nullptr, &locked, &pitch)) {
         SDL_Log("LockTexture error: %s", SDL_GetError());
         return false;
     }
-    pixels = static_cast<uint32_t *>(locked);
+    const int rowBytes = frameWidth * int(sizeof(uint32_t));
+    const bool padded = pitch != rowBytes;
+    pixels = padded ? ownFrame : static_cast<uint32_t *>(locked);
 
     paintFrame();
 
+    if (padded) {
+        for (int row = 0; row < frameHeight; ++row)
+            SDL_memcpy(static_cast<uint8_t *>(locked) + size_t(row) * size_t(pitch), ownFrame + row * frameWidth,
+                       size_t(rowBytes));
+    }
     SDL_UnlockTexture(frame);
     SDL_RenderTexture(renderer, frame, nullptr, nullptr);
     if (overlay)

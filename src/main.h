@@ -15,7 +15,7 @@ struct Vec2 {
     int32_t x, y;
 };
 
-extern uint32_t *pixels;  // the locked frame, valid between lock and unlock
+extern uint32_t *pixels;  // the frame being painted, 320 words a row, valid between lock and unlock
 extern Vec3 cubeVerts[8]; // turned in place every frame, never reset
 extern const int32_t cubeTris[12][3];
 
@@ -39,8 +39,9 @@ struct SDL_Renderer;
 struct SDL_Texture;
 SDL_Texture *loadOverlay(SDL_Renderer *renderer);
 
-// One frame, start to finish: lock the frame texture, paint it through pixels,
-// unlock, draw the frame and then the overlay (when there is one) over the whole
+// One frame, start to finish: lock the frame texture, paint it through pixels
+// (the locked rows, or the program's own frame copied into them row by row when
+// the lock's pitch is not 320 words), unlock, draw the frame and then the overlay (when there is one) over the whole
 // window, present. False, after one logged message, when the lock fails; nothing
 // is drawn then and the caller ends the program.
 bool drawFrame(SDL_Renderer *renderer, SDL_Texture *frame, SDL_Texture *overlay);

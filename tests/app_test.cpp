@@ -426,3 +426,38 @@ TEST(ShippedBinary, PaintsTheSameFramesAsThePainters)
 }
 
 } // namespace
+
+// A renderer may hand out rows padded beyond 320 words. The probe stands in for
+// one, handing the program its own memory at the given pitch with a stray pattern
+// in every byte, and copying the rows into SDL's texture on unlock: every frame,
+// as SDL receives it and as the window shows it under the overlay, is the
+// painters' frame for the same ticks.
+TEST(ShippedBinary, PaintsTheSameFramesWhateverThePitchTheLockGives)
+{
+    const int frames = 4;
+    const std::string bytes = slurp(SHIPPED_OVERLAY);
+    const bmp::Picture pic = asSdlReadsIt(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    Vec3 model[8];
+    std::memcpy(model, cubeVerts, sizeof model);
+    uint32_t *const savedPixels = pixels;
+    for (const char *pitch : {"1284", "1536", "2560"}) {
+        AppRun r = start({{"PROBE_PITCH", pitch},
+                          {"PROBE_TICKS", "3600000/7"},
+                          {"PROBE_FRAMES", std::to_string(frames)},
+                          {"PROBE_DUMP", "."}});
+        r = finish(r);
+        ASSERT_EQ(r.status, 0) << pitch << ": " << r.err;
+
+        std::memcpy(cubeVerts, model, sizeof model);
+        ticks::script([](uint64_t n) { return 3600000 + n / 7; });
+        std::vector<uint32_t> frame(320 * 240);
+        pixels = frame.data();
+        for (int f = 1; f <= frames; ++f) {
+            paintFrame();
+            EXPECT_TRUE(app::frame(r, f) == frame) << "pitch " << pitch << ", frame " << f;
+            expectWindow({frame, app::window(r, f)}, pic, pic, std::string("pitch ") + pitch);
+        }
+    }
+    std::memcpy(cubeVerts, model, sizeof model);
+    pixels = savedPixels;
+}

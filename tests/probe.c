@@ -7,10 +7,16 @@
  *   PROBE_PUSH=f:ev,ev,...  push events (quit, key, mouse, window) just before the
  *                           drain of frame f (f counts from 1)
  *   PROBE_FRAMES=n          push a quit event after the n-th present
- *   PROBE_DUMP=dir          after frame f is painted write dir/frame-f.raw (the 320 x 240
- *                           words as locked) and before it is presented dir/window-f.bmp
+ *   PROBE_DUMP=dir          after frame f is painted write dir/frame-f.raw (the 320 words
+ *                           of each of the 240 rows as locked) and before it is presented
+ *                           dir/window-f.bmp
  *   PROBE_DUMP_EVERY=k      dump only frames 1, 1 + k, 1 + 2k, ... (default: every frame)
  *   PROBE_TICKS=t[/r]       SDL_GetTicks gives t, one more every r reads (default: never)
+ *   PROBE_PITCH=n           SDL_LockTexture hands out the probe's own memory, rows n bytes
+ *                           apart and filled with a stray pattern, as a renderer that pads
+ *                           its rows would; on unlock the probe copies the 320 words of
+ *                           each row into SDL's texture. The frame dump reads the rows
+ *                           at that pitch too.
  *
  * Built as probe_allocs (PROBE_COUNT_ALLOCS defined) it also counts every malloc,
  * calloc and realloc, and watches the resident set:
@@ -63,6 +69,12 @@ static void *real(const char *name)
 
 static int presents, locks, pushed, quitPushed;
 static void *lockedPixels;
+static int lockedPitch;
+
+/* PROBE_PITCH: the memory handed out, and SDL's own behind it. */
+static unsigned char *paddedRows;
+static void *sdlPixels;
+static int sdlPitch;
 
 static void logCall(const char *name)
 {
@@ -171,7 +183,23 @@ bool SDL_LockTexture(SDL_Texture *texture, const SDL_Rect *rect, void **pixels, 
     if (failHere("SDL_LockTexture"))
         return SDL_SetError("probe: injected failure");
     bool ok = REAL(SDL_LockTexture)(texture, rect, pixels, pitch);
+    const char *padded = getenv("PROBE_PITCH");
+    if (ok && padded) {
+        const int n = atoi(padded);
+        if (!paddedRows) {
+            probeOwn(1);
+            paddedRows = malloc((size_t)n * 240);
+            probeOwn(-1);
+        }
+        /* Whatever the program leaves unwritten shows as this pattern. */
+        memset(paddedRows, 0xA5, (size_t)n * 240);
+        sdlPixels = *pixels;
+        sdlPitch = *pitch;
+        *pixels = paddedRows;
+        *pitch = n;
+    }
     lockedPixels = ok ? *pixels : NULL;
+    lockedPitch = ok ? *pitch : 0;
     paintingWindow(ok);
     return ok;
 }
@@ -185,9 +213,15 @@ void SDL_UnlockTexture(SDL_Texture *texture)
         snprintf(path, sizeof path, "%s/frame-%d.raw", getenv("PROBE_DUMP"), locks);
         FILE *f = fopen(path, "wb");
         if (f) {
-            fwrite(lockedPixels, 4, 320 * 240, f);
+            for (int y = 0; y < 240; ++y)
+                fwrite((const unsigned char *)lockedPixels + (size_t)y * (size_t)lockedPitch, 4, 320, f);
             fclose(f);
         }
+    }
+    if (lockedPixels && lockedPixels == paddedRows) {
+        for (int y = 0; y < 240; ++y)
+            memcpy((unsigned char *)sdlPixels + (size_t)y * (size_t)sdlPitch,
+                   paddedRows + (size_t)y * (size_t)lockedPitch, 320 * 4);
     }
     REAL(SDL_UnlockTexture)(texture);
 }
