@@ -23,7 +23,7 @@ setup-test:
 # Configured every time (quick once cached), so tests appear once their
 # dependencies have been installed by `make test`.
 configure:
-	@cmake -S . -B $(BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX)
 
 build: setup-run
 	@$(MAKE) --no-print-directory configure
@@ -35,7 +35,7 @@ run: build
 test: setup-test
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD)
@@ -54,18 +54,18 @@ setup-clang:
 	@bash cmake/setup.sh clang
 
 test-clang: setup-clang
-	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
-	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # make check: every test again with AddressSanitizer and UndefinedBehaviorSanitizer,
 # in build-asan/. See docs/reliability.md.
 ASAN_BUILD := build-asan
 .PHONY: check
 check: setup-test
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # make cross-test: each target in build-<target>/ with its own SDL3 (cmake/setup-cross.sh),
 # every test run under the target's emulator: qemu-aarch64, or wine64 through
@@ -78,9 +78,9 @@ cross-test-mingw: TOOLCHAIN := x86_64-w64-mingw32
 $(CROSS_TARGETS:%=cross-test-%): cross-test-%:
 	@JOBS=$(JOBS) bash cmake/setup-cross.sh $*
 	@cmake -S . -B build-$* -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/$(TOOLCHAIN).cmake \
-		-DSDL3_DIR=$(CURDIR)/.deps/sdl3-$*/lib/cmake/SDL3 >/dev/null
+		-DSDL3_DIR=$(CURDIR)/.deps/sdl3-$*/lib/cmake/SDL3
 	cmake --build build-$* -j $(JOBS)
-	cd build-$* && ctest --output-on-failure -j $(JOBS)
+	cd build-$* && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The README's picture, taken from the running demo in a virtual X server.
 screenshot: build
@@ -93,6 +93,6 @@ setup-bench:
 	@bash cmake/setup.sh bench
 
 bench: setup-bench
-	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@bash bench/run.sh $(BENCH_BUILD)
