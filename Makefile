@@ -3,6 +3,7 @@
 # make test     set up as needed, build, and run every test
 # make check    every test again under the address and undefined-behaviour sanitizers
 # make bench    set up as needed, build into build-bench/, and run the benchmarks
+# make verify-trig  check the sine and cosine against MPFR for all 2^32 floats
 # make cross-test  cross-build for AArch64 Linux and Windows x86-64 and run every
 #                  test under qemu-user and wine64
 # make format   reformat every C and C++ file; make format-check lists those that differ
@@ -46,6 +47,17 @@ format:
 
 format-check:
 	@bash cmake/format.sh check
+
+# make verify-trig: roundedSin and roundedCos against correctly rounded results
+# for every float bit pattern (a few minutes on two cores). See docs/sine-and-cosine.md.
+.PHONY: verify-trig setup-trig
+setup-trig:
+	@bash cmake/setup.sh trig
+
+verify-trig: setup-trig
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) --target verify-trig -j $(JOBS)
+	$(BUILD)/verify-trig
 
 # make test-clang: the same build and every test with Clang, in build-clang/.
 CLANG_BUILD := build-clang

@@ -4,6 +4,7 @@
 #   cmake/setup.sh test   the same, plus GoogleTest and the virtual X server
 #   cmake/setup.sh bench  the same, plus Google Benchmark
 #   cmake/setup.sh clang  what test needs, plus Clang
+#   cmake/setup.sh trig   what run needs, plus MPFR (for make verify-trig)
 # A system SDL3 is used where CMake can find one. Otherwise SDL3 is built once from
 # Debian's trixie source package into .deps/sdl3 (ignored by git) and reused after.
 set -euo pipefail
@@ -27,7 +28,8 @@ case $what in
     test)  need_packages "${base[@]}" "${x11[@]}" xvfb libgtest-dev valgrind ;;
     clang) need_packages "${base[@]}" "${x11[@]}" xvfb libgtest-dev valgrind clang ;;
     bench) need_packages "${base[@]}" "${x11[@]}" xvfb libbenchmark-dev ;;
-    *) fail "unknown target '$what' (run, test, clang or bench)" ;;
+    trig)  need_packages "${base[@]}" "${x11[@]}" xvfb libmpfr-dev ;;
+    *) fail "unknown target '$what' (run, test, clang, bench or trig)" ;;
 esac
 
 have_system_sdl3() {
