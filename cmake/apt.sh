@@ -22,9 +22,9 @@ need_packages() {
     command -v apt-get >/dev/null || fail "no apt-get here; install by hand: ${missing[*]}${by_hand_too:+ ($by_hand_too)}"
     say "installing Debian packages: ${missing[*]}"
     if [ -z "$apt_updated" ]; then
-        as_root apt-get update -q || fail "apt-get update failed; check the network and /etc/apt/sources"
+        as_root apt-get -o DPkg::Lock::Timeout=600 update -q || fail "apt-get update failed; check the network and /etc/apt/sources"
         apt_updated=1
     fi
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" ||
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}" ||
         fail "could not install: ${missing[*]}; install them by hand and run again"
 }
