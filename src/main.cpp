@@ -23,6 +23,7 @@
 #include "extended.h" // Wide: x87's long double where the compiler has it, else Extended64
 #include "main.h"
 #include "road.h"
+#include "sincos.h" // correctly rounded, so the turn is the same on every platform
 
 uint32_t *pixels = nullptr;
 
@@ -48,9 +49,9 @@ const int32_t cubeTris[12][3] = {
 // the intermediates x1, z1, x2 and y2 included.
 void rotateVec3(Vec3 *v, float angleX, float angleY, float angleZ)
 {
-    const float cX = cosf(angleX), sX = sinf(angleX);
-    const float cY = cosf(angleY), sY = sinf(angleY);
-    const float cZ = cosf(angleZ), sZ = sinf(angleZ);
+    const float cX = roundedCos(angleX), sX = roundedSin(angleX);
+    const float cY = roundedCos(angleY), sY = roundedSin(angleY);
+    const float cZ = roundedCos(angleZ), sZ = roundedSin(angleZ);
     const Wide x = v->x, y = v->y, z = v->z;
 
     const float x1 = float(x * cY - z * sY);

@@ -10,6 +10,7 @@
 #include "draw.h"
 #include "extended.h"
 #include "main.h"
+#include "sincos.h"
 #include "ticks.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST(Rotate, TurnsAboutYThenZThenX)
     // The float cosine of the float pi/2 is a tiny negative number, and that is what x keeps.
     Vec3 v{1, 0, 0};
     rotateVec3(&v, 0, halfPi, 0);
-    EXPECT_TRUE(sameBits(v.x, cosf(halfPi)));
+    EXPECT_TRUE(sameBits(v.x, roundedCos(halfPi)));
     EXPECT_LT(v.x, 0.0f);
 }
 
@@ -69,7 +70,8 @@ TEST(Rotate, RoundsOnlyWhereValuesAreStored)
     Vec3 v{0.8f, -0.8f, 0.8f};
     const float a = 0.3f, b = 1.1f, c = 2.9f;
     rotateVec3(&v, a, b, c);
-    const Wide cX = cosf(a), sX = sinf(a), cY = cosf(b), sY = sinf(b), cZ = cosf(c), sZ = sinf(c);
+    const Wide cX = roundedCos(a), sX = roundedSin(a), cY = roundedCos(b), sY = roundedSin(b), cZ = roundedCos(c),
+               sZ = roundedSin(c);
     const Wide o = 0.8f;
     const float x1 = float(o * cY - o * sY);
     const float z1 = float(o * sY + o * cY);

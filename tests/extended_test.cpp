@@ -13,6 +13,7 @@
 #include <random>
 
 #include "extended.h"
+#include "sincos.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST(Extended64, TurningSumsOfTwoProducts)
         const float a = draw.real(-12, 1), b = draw.real(-12, 1);
         const float x = 0.8f + draw.real(-30, -3), z = -0.8f + draw.real(-30, -3);
         for (float angle : {a, b}) {
-            const float cs = cosf(angle), sn = sinf(angle);
+            const float cs = roundedCos(angle), sn = roundedSin(angle);
             ASSERT_TRUE(sameBits(Shapes<Ext>::turnDifference(x, cs, z, sn), Shapes<X87>::turnDifference(x, cs, z, sn)));
             ASSERT_TRUE(sameBits(Shapes<Ext>::turnSum(x, sn, z, cs), Shapes<X87>::turnSum(x, sn, z, cs)));
             cases += 2;
