@@ -211,12 +211,8 @@ bool restoreCubeShape(Vec3 verts[8])
     return true;
 }
 
-void renderCube()
+bool turnCube()
 {
-    const float fov = 50, camDist = 3;
-
-    initZBuffer();
-
     // Three separate readings, so the angles may come from different milliseconds.
     // Each quotient is rounded to double, each angle to float.
     const double quotientX = double(Wide(double(SDL_GetTicks())) / 10000000);
@@ -228,7 +224,15 @@ void renderCube()
 
     for (Vec3 &v : cubeVerts)
         rotateVec3(&v, angleX, angleY, angleZ);
-    restoreCubeShape(cubeVerts);
+    return restoreCubeShape(cubeVerts);
+}
+
+void renderCube()
+{
+    const float fov = 50, camDist = 3;
+
+    initZBuffer();
+    turnCube();
 
     Vec2 projected[8];
     for (int i = 0; i < 8; ++i)

@@ -25,6 +25,10 @@ Vec2 projectVec3(const Vec3 *v, float fov, float camDist);
 void initZBuffer();
 void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2, int32_t colorIndex);
 
+// The cube's turn for this frame: three tick readings, all eight vertices rotated,
+// the shape restored if rounding has worn it (returns whether it had to be).
+// renderCube turns the cube this way and then draws it.
+bool turnCube();
 void renderCube();
 
 // Everything painted between the frame texture's lock and unlock, in the frame
