@@ -5,9 +5,9 @@
 // correctly rounded sine and cosine rather than the C library's.
 //
 // Besides the checked frames, the cube's vertices are hashed after every frame:
-// the turn accumulates, so a difference anywhere in a run shows at its end. The
-// road does not feed the turn, so frames that are not checked skip it (their
-// ticks are read from where the road's reads end).
+// the turn accumulates, so a difference anywhere in a run shows at its end.
+// Neither the road nor the drawing of the cube feeds the turn, so frames that are
+// not checked only turn the cube, reading their ticks from where the road's end.
 //
 // To take new reference hashes, set every expected value below to 0 and copy
 // the values the failures print.
@@ -197,8 +197,10 @@ TEST_P(Frames, MatchTheReferenceBuild)
             clearFrame();
             drawRoad(pixels);
             road = fnv1a(road, frame);
+            renderCube();
+        } else {
+            turnCube();
         }
-        renderCube();
         ASSERT_EQ(firstRead + ticks::reads(), readsPerFrame);
         turn = fnv1a(turn, vertexWords());
         if (!checked)
