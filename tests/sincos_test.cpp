@@ -1,0 +1,72 @@
+// The own sine and cosine on the inputs where a wrong rounding is likeliest. The
+// expected bits are MPFR's correctly rounded results; `make verify-trig` checks
+// every other float the same way.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "sincos.h"
+
+namespace {
+
+uint32_t bitsOf(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+float floatOf(uint32_t u)
+{
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
+struct Case {
+    const char *what;
+    uint32_t x, sine, cosine; // bit patterns
+};
+
+const Case cases[] = {
+    {"zero", 0x00000000, 0x00000000, 0x3F800000},
+    {"negative zero keeps its sign in the sine", 0x80000000, 0x80000000, 0x3F800000},
+    {"the smallest subnormal", 0x00000001, 0x00000001, 0x3F800000},
+    {"the largest subnormal", 0x007FFFFF, 0x007FFFFF, 0x3F800000},
+    {"the smallest normal", 0x00800000, 0x00800000, 0x3F800000},
+    {"2^-12: sine still x, cosine still 1", 0x39800000, 0x39800000, 0x3F800000},
+    {"just below 2^-11: both one step inward", 0x39FFFFFF, 0x39FFFFFE, 0x3F7FFFFE},
+    {"0.3", 0x3E99999A, 0x3E974E6D, 0x3F7490EF},
+    {"1", 0x3F800000, 0x3F576AA4, 0x3F0A5140},
+    {"-1.1: sine odd, cosine even", 0xBF8CCCCD, 0xBF64262B, 0x3EE83DBF},
+    {"the float nearest pi/4, where reduction begins", 0x3F490FDB, 0x3F3504F3, 0x3F3504F3},
+    {"the float nearest pi/2: cosine tiny and negative", 0x3FC90FDB, 0x3F800000, 0xB33BBD2E},
+    {"the float nearest pi", 0x40490FDB, 0xB3BBBD2E, 0xBF800000},
+    {"the float nearest 2 pi", 0x40C90FDB, 0x343BBD2E, 0x3F800000},
+    {"the largest float", 0x7F7FFFFF, 0xBF0599B3, 0x3F5A5F96},
+    {"the most negative float", 0xFF7FFFFF, 0x3F0599B3, 0x3F5A5F96},
+};
+
+TEST(SineAndCosine, AreCorrectlyRoundedOnTheHardCases)
+{
+    for (const Case &c : cases) {
+        const float x = floatOf(c.x);
+        EXPECT_EQ(bitsOf(roundedSin(x)), c.sine) << "sin of " << c.what << std::hexfloat << " (" << x << ")";
+        EXPECT_EQ(bitsOf(roundedCos(x)), c.cosine) << "cos of " << c.what << std::hexfloat << " (" << x << ")";
+    }
+}
+
+TEST(SineAndCosine, GiveNaNForInfinitiesAndNaN)
+{
+    const float inputs[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(), floatOf(0xFF800001)};
+    for (float x : inputs) {
+        EXPECT_TRUE(std::isnan(roundedSin(x))) << x;
+        EXPECT_TRUE(std::isnan(roundedCos(x))) << x;
+    }
+}
+
+} // namespace
