@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+// One value a line, as computed.
+// clang-format off
 namespace trig {
 
 // 2/pi = 0.a2f9836e... in hexadecimal, 32 bits a word.
@@ -75,3 +77,4 @@ constexpr double accurateCos[15][2] = {
 };
 
 } // namespace trig
+// clang-format on

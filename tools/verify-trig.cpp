@@ -116,8 +116,8 @@ void check(uint64_t from, uint64_t to, Tally &tally, Checker &checker)
                 }
                 ok = bitsOf(got) == bitsOf(want);
                 if (!ok && tally.failed < 20)
-                    std::printf("%s(%a) [0x%08X]: got %a, want %a\n", cosine ? "cos" : "sin", double(x),
-                                unsigned(u), double(got), double(want));
+                    std::printf("%s(%a) [0x%08X]: got %a, want %a\n", cosine ? "cos" : "sin", double(x), unsigned(u),
+                                double(got), double(want));
             }
             ok ? ++tally.passed : ++tally.failed;
         }
