@@ -46,6 +46,11 @@ const Case cases[] = {
     {"the float nearest pi/2: cosine tiny and negative", 0x3FC90FDB, 0x3F800000, 0xB33BBD2E},
     {"the float nearest pi", 0x40490FDB, 0xB3BBBD2E, 0xBF800000},
     {"the float nearest 2 pi", 0x40C90FDB, 0x343BBD2E, 0x3F800000},
+    // The floats closest to a multiple of pi/2 (of all of them, found by search):
+    // the cosine's few significant bits come from deep in the reduction.
+    {"the float nearest a multiple of pi/2", 0x6F79BE45, 0x3F800000, 0xB0DDEEA9},
+    {"the second nearest, near 2^34", 0x50A3E87F, 0x3F800000, 0xB10A4ED8},
+    {"the nearest below 2^8", 0x437CE5F1, 0x3F800000, 0xB18FD1DE},
     {"the largest float", 0x7F7FFFFF, 0xBF0599B3, 0x3F5A5F96},
     {"the most negative float", 0xFF7FFFFF, 0x3F0599B3, 0x3F5A5F96},
 };
