@@ -4,5 +4,5 @@
 void setPixel(uint32_t *buf, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
     const uint32_t word = (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
-    buf[x + (239 - y) * 320] = word;
+    buf[x + (frameHeight - 1 - y) * frameWidth] = word;
 }

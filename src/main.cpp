@@ -66,17 +66,26 @@ void rotateVec3(Vec3 *v, float angleX, float angleY, float angleZ)
     v->z = z3;
 }
 
-// The eye sits at z = -(fov + camDist) looking toward +z; 30 pixels a model unit
-// at distance fov. Truncation toward zero comes after the rounding to float, so a
-// value just below 160 that rounds to 160.0f gives 160, and -0.5 gives 0.
+// The projection: a model unit at distance fov from the eye covers 30 pixels, and
+// the view axis meets the frame at its centre.
+constexpr int pixelsPerUnit = 30;
+constexpr int projectionCentreX = 160, projectionCentreY = 120;
+
+// The eye sits at z = -(fov + camDist) looking toward +z. A point's distance from
+// it, rounded to float once, is both what projectVec3 divides by and the depth the
+// fill compares: one function, so the two are the same bits.
+static float eyeDistance(float z, float fov, float camDist) { return float(Wide(z) + fov + camDist); }
+
+// Truncation toward zero comes after the rounding to float, so a value just below
+// 160 that rounds to 160.0f gives 160, and -0.5 gives 0.
 Vec2 projectVec3(const Vec3 *v, float fov, float camDist)
 {
-    const float d = float(Wide(v->z) + fov + camDist);
+    const float d = eyeDistance(v->z, fov, camDist);
     if (d <= 0.001f)
         return {-1, -1};
     const float s = float(Wide(fov) / d);
-    const float x = float(Wide(v->x) * s * 30 + 160);
-    const float y = float(120 - Wide(v->y) * s * 30);
+    const float x = float(Wide(v->x) * s * pixelsPerUnit + projectionCentreX);
+    const float y = float(projectionCentreY - Wide(v->y) * s * pixelsPerUnit);
     return {int32_t(x), int32_t(y)};
 }
 
@@ -88,16 +97,26 @@ Vec2 projectVec3(const Vec3 *v, float fov, float camDist)
 
 static float zBuffer[frameWidth * frameHeight];
 
+// Below every depth the cube reaches, so the first write to a pixel always passes.
+constexpr float depthCleared = -1e9f;
+
+constexpr int lastColumn = frameWidth - 1, lastRow = frameHeight - 1;
+
 void initZBuffer()
 {
     for (int i = 0; i < frameWidth * frameHeight; ++i)
-        zBuffer[i] = -1e9f;
+        zBuffer[i] = depthCleared;
 }
 
 // Bounding box and edge functions, sampled at whole pixel coordinates. Either
 // winding fills; a pixel on an edge has weight 0 and is drawn. The greater depth
 // wins, strictly, so at equal depth the triangle drawn first keeps the pixel and
 // a depth that is not a number never gets in.
+//
+// The edge products are 32-bit: with every corner coordinate within +-16,383 the
+// area's products (differences of two corners, up to 32,766) and the edge
+// functions' (corner minus pixel, up to 16,702) stay below 2^31 in their sums of
+// two. The cube's corners, offset into place, lie within the frame.
 void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2, int32_t colorIndex)
 {
     float minX = float(SDL_min(p0.x, SDL_min(p1.x, p2.x)));
@@ -107,9 +126,9 @@ void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2,
     // Clamped one side each: a triangle wholly off one side leaves its range
     // empty (start beyond end) rather than pinned to the frame's edge.
     minX = float(std::fmax(double(minX), 0.0));
-    maxX = float(std::fmin(double(maxX), 319.0));
+    maxX = float(std::fmin(double(maxX), double(lastColumn)));
     minY = float(std::fmax(double(minY), 0.0));
-    maxY = float(std::fmin(double(maxY), 239.0));
+    maxY = float(std::fmin(double(maxY), double(lastRow)));
 
     const float area = float((p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y));
     // area is whole, so this is area == 0: collinear or coincident corners.
@@ -145,6 +164,10 @@ void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2,
 
 // ---------------------------------------------------------------------------
 // The cube renderer.
+
+// Where the cube turns in the frame: the projected corners are moved by this
+// before filling, from the frame's centre to the left and up.
+constexpr int frameOffsetX = -95, frameOffsetY = 20;
 
 // The accumulated rotation rounds every vertex to float every frame, and the
 // rounding leans outward: left alone, over hundreds of millions of frames the
@@ -248,10 +271,9 @@ void renderCube()
         if (p[0].x < 0 || p[1].x < 0 || p[2].x < 0)
             continue;
         for (int k = 0; k < 3; ++k) {
-            // The distance from the eye, as projectVec3 forms it, bit for bit.
-            depth[k] = float(Wide(cubeVerts[corner[k]].z) + fov + camDist);
-            p[k].x -= 95;
-            p[k].y += 20;
+            depth[k] = eyeDistance(cubeVerts[corner[k]].z, fov, camDist);
+            p[k].x += frameOffsetX;
+            p[k].y += frameOffsetY;
         }
         drawFilledTriangle(p[0], p[1], p[2], depth[0], depth[1], depth[2], t / 2 + 1);
     }
