@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "bmp.h"
+#include "frame_check.h"
 #include "run_app.h"
 
 namespace {
@@ -241,7 +242,7 @@ TEST(Window, WithoutAnOverlayItIsTheFrameInSharpBlocks)
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     expectWindow(shot, {}, {}, "no overlay");
     // The frame itself: the road's bottom row and the black sky.
-    EXPECT_EQ(shot.frame[size_t(239 * 320)], 0xFF808064u);
+    EXPECT_EQ(shot.frame[frames::index(0, 0)], 0xFF808064u);
     EXPECT_EQ(shot.frame[0], 0xFF000000u);
 }
 
@@ -411,21 +412,20 @@ namespace {
 
 TEST(ShippedBinary, PaintsTheSameFramesAsThePainters)
 {
-    const int frames = 4;
-    AppRun r = start({{"PROBE_TICKS", "3600000/7"}, {"PROBE_FRAMES", std::to_string(frames)}, {"PROBE_DUMP", "."}});
+    const int count = 4;
+    AppRun r = start({{"PROBE_TICKS", "3600000/7"}, {"PROBE_FRAMES", std::to_string(count)}, {"PROBE_DUMP", "."}});
     r = finish(r);
     ASSERT_EQ(r.status, 0) << r.err;
 
+    const frames::KeptPainterState kept;
     ticks::script([](uint64_t n) { return 3600000 + n / 7; });
     std::vector<uint32_t> frame(320 * 240);
     pixels = frame.data();
-    for (int f = 1; f <= frames; ++f) {
+    for (int f = 1; f <= count; ++f) {
         paintFrame();
         EXPECT_TRUE(app::frame(r, f) == frame) << "frame " << f;
     }
 }
-
-} // namespace
 
 // A renderer may hand out rows padded beyond 320 words. The probe stands in for
 // one, handing the program its own memory at the given pitch with a stray pattern
@@ -434,30 +434,28 @@ TEST(ShippedBinary, PaintsTheSameFramesAsThePainters)
 // painters' frame for the same ticks.
 TEST(ShippedBinary, PaintsTheSameFramesWhateverThePitchTheLockGives)
 {
-    const int frames = 4;
+    const int count = 4;
     const std::string bytes = slurp(SHIPPED_OVERLAY);
     const bmp::Picture pic = asSdlReadsIt(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    Vec3 model[8];
-    std::memcpy(model, cubeVerts, sizeof model);
-    uint32_t *const savedPixels = pixels;
+    const frames::KeptPainterState kept;
     for (const char *pitch : {"1284", "1536", "2560"}) {
         AppRun r = start({{"PROBE_PITCH", pitch},
                           {"PROBE_TICKS", "3600000/7"},
-                          {"PROBE_FRAMES", std::to_string(frames)},
+                          {"PROBE_FRAMES", std::to_string(count)},
                           {"PROBE_DUMP", "."}});
         r = finish(r);
         ASSERT_EQ(r.status, 0) << pitch << ": " << r.err;
 
-        std::memcpy(cubeVerts, model, sizeof model);
+        std::memcpy(cubeVerts, frames::modelCube, sizeof cubeVerts);
         ticks::script([](uint64_t n) { return 3600000 + n / 7; });
         std::vector<uint32_t> frame(320 * 240);
         pixels = frame.data();
-        for (int f = 1; f <= frames; ++f) {
+        for (int f = 1; f <= count; ++f) {
             paintFrame();
             EXPECT_TRUE(app::frame(r, f) == frame) << "pitch " << pitch << ", frame " << f;
             expectWindow({frame, app::window(r, f)}, pic, pic, std::string("pitch ") + pitch);
         }
     }
-    std::memcpy(cubeVerts, model, sizeof model);
-    pixels = savedPixels;
 }
+
+} // namespace

@@ -9,6 +9,7 @@
 
 #include "draw.h"
 #include "extended.h"
+#include "frame_check.h"
 #include "main.h"
 #include "sincos.h"
 #include "ticks.h"
@@ -119,7 +120,7 @@ TEST(Project, PixelPositions)
 struct Canvas {
     std::vector<uint32_t> words = std::vector<uint32_t>(320 * 240, 0);
     Canvas() { pixels = words.data(); }
-    uint32_t at(int x, int y) const { return words[size_t(x + (239 - y) * 320)]; }
+    uint32_t at(int x, int y) const { return words[frames::index(x, y)]; }
     std::set<Pixel> drawn() const
     {
         std::set<Pixel> out;
@@ -189,7 +190,7 @@ TEST(Fill, TakesAPixelJustOutsideTheLongEdgeOfALargeTriangle)
     const std::set<Pixel> got = fill({0, 0}, {419, 0}, {0, 239});
     EXPECT_EQ(got.count({277, 81}), 1u);
     // Its edge value there is -1: outside the exact triangle.
-    EXPECT_EQ((419 - 277) * (239 - 81) - (0 - 277) * (0 - 81), -1);
+    static_assert((419 - 277) * (239 - 81) - (0 - 277) * (0 - 81) == -1);
     EXPECT_EQ(got.count({278, 81}), 0u);
 }
 
@@ -227,7 +228,7 @@ TEST(Fill, KeepsTheGreaterDepthStrictly)
     Canvas canvas;
     auto colourAt = [&](int x, int y) { return canvas.at(x, y); };
     const Vec2 a{0, 0}, b{20, 0}, c{0, 20};
-    const uint32_t one = 0xFFD3573C, two = 0xFFA7AE78, six = 0xFFF60C69;
+    const uint32_t one = frames::faceColours[0], two = frames::faceColours[1], six = frames::faceColours[5];
 
     initZBuffer();
     drawFilledTriangle(a, b, c, 5, 5, 5, 1);
@@ -281,12 +282,11 @@ TEST(Fill, NotANumberDepthDrawsNothing)
 
 TEST(Fill, ColourTable)
 {
-    const uint32_t want[7] = {0, 0xFFD3573C, 0xFFA7AE78, 0xFF7B06B4, 0xFF4F5DF0, 0xFF23B42D, 0xFFF60C69};
     for (int i = 1; i <= 6; ++i) {
         Canvas canvas;
         initZBuffer();
         drawFilledTriangle({0, 0}, {1, 0}, {0, 1}, 1, 1, 1, i);
-        EXPECT_EQ(canvas.at(0, 0), want[i]) << i;
+        EXPECT_EQ(canvas.at(0, 0), frames::faceColours[i - 1]) << i;
     }
 }
 
@@ -295,10 +295,8 @@ TEST(Fill, ColourTable)
 
 class Renderer : public ::testing::Test {
 protected:
-    Vec3 saved[8];
+    frames::KeptPainterState kept; // before the canvas, which points pixels at itself
     Canvas canvas;
-    void SetUp() override { std::memcpy(saved, cubeVerts, sizeof saved); }
-    void TearDown() override { std::memcpy(cubeVerts, saved, sizeof saved); }
 };
 
 TEST_F(Renderer, AtTimeZeroShowsTheFartherFaceAsASquare)
@@ -306,11 +304,11 @@ TEST_F(Renderer, AtTimeZeroShowsTheFartherFaceAsASquare)
     ticks::hold(0);
     renderCube();
     EXPECT_EQ(ticks::reads(), 3u);
-    EXPECT_EQ(std::memcmp(cubeVerts, saved, sizeof saved), 0) << "zero angles turn nothing";
+    EXPECT_EQ(std::memcmp(cubeVerts, kept.verts, sizeof kept.verts), 0) << "zero angles turn nothing";
     const auto square = where([](int x, int y) { return x >= 42 && x <= 87 && y >= 117 && y <= 162; });
     EXPECT_EQ(canvas.drawn(), square);
     for (const Pixel &p : square)
-        ASSERT_EQ(canvas.at(p.first, p.second), 0xFFA7AE78u) << p.first << "," << p.second;
+        ASSERT_EQ(canvas.at(p.first, p.second), frames::faceColours[1]) << p.first << "," << p.second;
 }
 
 void expectVerts(const Vec3 *got, const Vec3 *want, const char *what)
@@ -332,11 +330,11 @@ TEST_F(Renderer, TurnsByAnglesFromThreeSeparateReadings)
         {{0, 0, 5}, 0, 0, float(Wide(0.000005) * 0.699999988079071044921875)},
     };
     for (const Case &c : cases) {
-        std::memcpy(cubeVerts, saved, sizeof saved);
+        std::memcpy(cubeVerts, kept.verts, sizeof kept.verts);
         ticks::script([&](uint64_t n) { return c.t[n % 3]; });
         renderCube();
         Vec3 want[8];
-        std::memcpy(want, saved, sizeof want);
+        std::memcpy(want, kept.verts, sizeof want);
         for (Vec3 &v : want)
             rotateVec3(&v, c.ax, c.ay, c.az);
         expectVerts(cubeVerts, want, "one frame");
@@ -347,7 +345,7 @@ TEST_F(Renderer, RotationAccumulatesFromFrameToFrame)
 {
     ticks::hold(1000);
     Vec3 want[8];
-    std::memcpy(want, saved, sizeof want);
+    std::memcpy(want, kept.verts, sizeof want);
     for (int frame = 1; frame <= 50; ++frame) {
         renderCube();
         for (Vec3 &v : want)
@@ -360,7 +358,6 @@ TEST_F(Renderer, RotationAccumulatesFromFrameToFrame)
 // its place: columns 25 to 104, rows 100 to 179.
 TEST_F(Renderer, FacesKeepTheirColoursAndTheCubeItsPlace)
 {
-    const uint32_t colours[] = {0xFFD3573C, 0xFFA7AE78, 0xFF7B06B4, 0xFF4F5DF0, 0xFF23B42D, 0xFFF60C69};
     ticks::hold(60000);
     std::set<uint32_t> seen;
     for (int frame = 0; frame < 200; ++frame) {
@@ -369,7 +366,8 @@ TEST_F(Renderer, FacesKeepTheirColoursAndTheCubeItsPlace)
         for (const Pixel &p : canvas.drawn()) {
             ASSERT_TRUE(p.first >= 25 && p.first <= 104 && p.second >= 100 && p.second <= 179);
             const uint32_t c = canvas.at(p.first, p.second);
-            ASSERT_NE(std::find(std::begin(colours), std::end(colours), c), std::end(colours));
+            ASSERT_NE(std::find(std::begin(frames::faceColours), std::end(frames::faceColours), c),
+                      std::end(frames::faceColours));
             seen.insert(c);
         }
     }

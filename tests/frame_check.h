@@ -1,9 +1,12 @@
-// Checks on a whole painted frame (320 x 240 words, top row first) shared by the
-// long-run tests in process and end to end: the road is the road of another time,
-// and the cube is whole and in its place.
+// What the tests of painted frames share: the frame's row order, the model cube,
+// the faces' colours, the tick reads of one frame, the saving and restoring of
+// the painters' state, and checks on a whole painted frame (320 x 240 words, top
+// row first) used by the long-run tests in process and end to end: the road is
+// the road of another time, and the cube is whole and in its place.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,8 +18,39 @@
 
 namespace frames {
 
-constexpr int width = 320, height = 240;
-constexpr uint64_t readsPerFrame = 135 * 320 + 3; // the road's reads, then the cube's three
+constexpr int width = frameWidth, height = frameHeight;
+
+// Where pixel (x, y), y counted upward from the bottom row as the painters count,
+// sits in the frame's memory, top row first.
+constexpr size_t index(int x, int y) { return size_t(x + (height - 1 - y) * width); }
+
+// The road reads the tick once for each of its pixels, then the cube three times.
+constexpr uint64_t roadReads = 135 * 320;
+constexpr uint64_t readsPerFrame = roadReads + 3;
+
+// cubeVerts as the program starts, before any turn.
+constexpr Vec3 modelCube[8] = {
+    {-0.8f, -0.8f, -0.8f}, {+0.8f, -0.8f, -0.8f}, {+0.8f, +0.8f, -0.8f}, {-0.8f, +0.8f, -0.8f},
+    {-0.8f, -0.8f, +0.8f}, {+0.8f, -0.8f, +0.8f}, {+0.8f, +0.8f, +0.8f}, {-0.8f, +0.8f, +0.8f},
+};
+
+// The colours of colour indices 1 to 6, the cube's faces, as ARGB words.
+constexpr uint32_t faceColours[6] = {0xFFD3573C, 0xFFA7AE78, 0xFF7B06B4, 0xFF4F5DF0, 0xFF23B42D, 0xFFF60C69};
+
+// The painters' state that outlives a frame, cubeVerts and pixels, as it was when
+// this was made, put back when it goes.
+struct KeptPainterState {
+    Vec3 verts[8];
+    uint32_t *const frame = pixels;
+    KeptPainterState() { std::memcpy(verts, cubeVerts, sizeof verts); }
+    ~KeptPainterState()
+    {
+        std::memcpy(cubeVerts, verts, sizeof verts);
+        pixels = frame;
+    }
+    KeptPainterState(const KeptPainterState &) = delete;
+    KeptPainterState &operator=(const KeptPainterState &) = delete;
+};
 
 // The running times the long runs start from.
 struct LongTime {
@@ -31,8 +65,8 @@ constexpr LongTime longTimes[] = {
     {"200 days", 200 * day},
 };
 
-inline uint32_t &at(std::vector<uint32_t> &f, int x, int y) { return f[size_t(x + (239 - y) * width)]; }
-inline uint32_t at(const std::vector<uint32_t> &f, int x, int y) { return f[size_t(x + (239 - y) * width)]; }
+inline uint32_t &at(std::vector<uint32_t> &f, int x, int y) { return f[index(x, y)]; }
+inline uint32_t at(const std::vector<uint32_t> &f, int x, int y) { return f[index(x, y)]; }
 
 // The frame the loop paints before the cube: opaque black, then the road at t.
 inline std::vector<uint32_t> roadAt(uint64_t t)
@@ -54,7 +88,6 @@ inline std::vector<uint32_t> roadAt(uint64_t t)
 // or too few pixels for a cube of this size.
 inline std::string cubeProblems(const std::vector<uint32_t> &painted, const std::vector<uint32_t> &road)
 {
-    static const uint32_t faces[] = {0xFFD3573C, 0xFFA7AE78, 0xFF7B06B4, 0xFF4F5DF0, 0xFF23B42D, 0xFFF60C69};
     std::ostringstream out;
     bool cube[width][height] = {};
     int count = 0;
@@ -68,7 +101,7 @@ inline std::string cubeProblems(const std::vector<uint32_t> &painted, const std:
             if (x < 25 || x > 104 || y < 100 || y > 179)
                 out << "a cube pixel at " << x << "," << y << " outside its place; ";
             bool face = false;
-            for (uint32_t f : faces)
+            for (uint32_t f : faceColours)
                 face = face || c == f;
             if (!face)
                 out << "pixel " << x << "," << y << " has colour " << std::hex << c << std::dec << "; ";

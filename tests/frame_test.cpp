@@ -21,14 +21,12 @@
 #include <vector>
 
 #include "draw.h"
+#include "frame_check.h"
 #include "main.h"
 #include "road.h"
 #include "ticks.h"
 
 namespace {
-
-constexpr uint64_t roadReads = 135 * 320;
-constexpr uint64_t readsPerFrame = roadReads + 3; // the road's, then the cube's three
 
 // FNV-1a, 64 bits, carried on from frame to frame so one value stands for a
 // whole run; bytes taken low first whatever the processor's byte order.
@@ -57,11 +55,6 @@ std::string hex(uint64_t h)
     std::snprintf(text, sizeof text, "0x%016llX", (unsigned long long)h);
     return text;
 }
-
-const Vec3 modelCube[8] = {
-    {-0.8f, -0.8f, -0.8f}, {+0.8f, -0.8f, -0.8f}, {+0.8f, +0.8f, -0.8f}, {-0.8f, +0.8f, -0.8f},
-    {-0.8f, -0.8f, +0.8f}, {+0.8f, -0.8f, +0.8f}, {+0.8f, +0.8f, +0.8f}, {-0.8f, +0.8f, +0.8f},
-};
 
 struct Check {
     int frame;      // counted from 0
@@ -93,7 +86,7 @@ const Scenario scenarios[] = {
      0x1CA99CFC465DD865u},
     {"a millisecond a read",
      4,
-     [](uint64_t f, uint64_t r) -> uint64_t { return f * readsPerFrame + r; },
+     [](uint64_t f, uint64_t r) -> uint64_t { return f * frames::readsPerFrame + r; },
      {
          {0, 0xB24FCFBC3BABFDEAu, 0xAC6BD3B7C9989FB1u},
          {1, 0x4F2956C5F8FB7B09u, 0x6035CFD70867C9A7u},
@@ -121,7 +114,7 @@ const Scenario scenarios[] = {
      0xEC67EF4A7E1848E9u},
     {"decades in",
      3,
-     [](uint64_t f, uint64_t r) -> uint64_t { return (uint64_t(1) << 40) + 5 * (f * readsPerFrame + r); },
+     [](uint64_t f, uint64_t r) -> uint64_t { return (uint64_t(1) << 40) + 5 * (f * frames::readsPerFrame + r); },
      {
          {0, 0xB0F2C037F69A7291u, 0xB6AB449D24CFA813u},
          {2, 0x33629767A4FCF267u, 0xBCEC3BCA7856E3E0u},
@@ -166,24 +159,13 @@ void PrintTo(const Scenario &s, std::ostream *os) { *os << s.name; }
 
 class Frames : public ::testing::TestWithParam<Scenario> {
 protected:
-    Vec3 saved[8];
-    uint32_t *savedPixels = nullptr;
-    void SetUp() override
-    {
-        std::memcpy(saved, cubeVerts, sizeof saved);
-        savedPixels = pixels;
-    }
-    void TearDown() override
-    {
-        std::memcpy(cubeVerts, saved, sizeof saved);
-        pixels = savedPixels;
-    }
+    frames::KeptPainterState kept;
 };
 
 TEST_P(Frames, MatchTheReferenceBuild)
 {
     const Scenario &s = GetParam();
-    std::memcpy(cubeVerts, modelCube, sizeof cubeVerts);
+    std::memcpy(cubeVerts, frames::modelCube, sizeof cubeVerts);
     std::vector<uint32_t> frame(size_t(frameWidth) * frameHeight);
     pixels = frame.data();
 
@@ -191,7 +173,7 @@ TEST_P(Frames, MatchTheReferenceBuild)
     size_t next = 0;
     for (int f = 0; f < s.frames; ++f) {
         const bool checked = next < s.checks.size() && s.checks[next].frame == f;
-        const uint64_t firstRead = checked ? 0 : roadReads;
+        const uint64_t firstRead = checked ? 0 : frames::roadReads;
         ticks::script([&s, f, firstRead](uint64_t read) { return s.tick(uint64_t(f), firstRead + read); });
         if (checked) {
             clearFrame();
@@ -201,7 +183,7 @@ TEST_P(Frames, MatchTheReferenceBuild)
         } else {
             turnCube();
         }
-        ASSERT_EQ(firstRead + ticks::reads(), readsPerFrame);
+        ASSERT_EQ(firstRead + ticks::reads(), frames::readsPerFrame);
         turn = fnv1a(turn, vertexWords());
         if (!checked)
             continue;

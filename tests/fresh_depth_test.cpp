@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "frame_check.h"
 #include "main.h"
 
 TEST(FreshDepthBuffer, HoldsZeroUntilTheFirstClear)
@@ -13,5 +14,5 @@ TEST(FreshDepthBuffer, HoldsZeroUntilTheFirstClear)
     for (uint32_t w : frame)
         ASSERT_EQ(w, 0u) << "a negative depth got past the zeroed buffer";
     drawFilledTriangle({0, 0}, {10, 0}, {0, 10}, 0.5f, 0.5f, 0.5f, 1);
-    EXPECT_EQ(frame[size_t(239 * 320)], 0xFFD3573Cu);
+    EXPECT_EQ(frame[frames::index(0, 0)], frames::faceColours[0]);
 }

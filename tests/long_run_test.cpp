@@ -11,17 +11,11 @@
 
 namespace {
 
-const Vec3 modelCube[8] = {
-    {-0.8f, -0.8f, -0.8f}, {+0.8f, -0.8f, -0.8f}, {+0.8f, +0.8f, -0.8f}, {-0.8f, +0.8f, -0.8f},
-    {-0.8f, -0.8f, +0.8f}, {+0.8f, -0.8f, +0.8f}, {+0.8f, +0.8f, +0.8f}, {-0.8f, +0.8f, +0.8f},
-};
-
 TEST(LongRun, RoadKeepsTravellingAndCubeStaysWhole)
 {
-    Vec3 saved[8];
-    std::memcpy(saved, cubeVerts, sizeof saved);
+    const frames::KeptPainterState kept;
     for (const frames::LongTime &when : frames::longTimes) {
-        std::memcpy(cubeVerts, modelCube, sizeof cubeVerts);
+        std::memcpy(cubeVerts, frames::modelCube, sizeof cubeVerts);
         for (uint64_t frame = 0; frame < 600; ++frame) {
             const uint64_t t = when.start + frame;
             std::vector<uint32_t> painted(frames::width * frames::height);
@@ -33,7 +27,6 @@ TEST(LongRun, RoadKeepsTravellingAndCubeStaysWhole)
             ASSERT_EQ(wrong, "") << when.name << ", frame " << frame;
         }
     }
-    std::memcpy(cubeVerts, saved, sizeof saved);
 }
 
 } // namespace

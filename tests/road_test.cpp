@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "draw.h"
+#include "frame_check.h"
 #include "road.h"
 #include "ticks.h"
 
@@ -30,7 +31,7 @@ Kind kindOf(uint32_t word)
 
 struct Frame {
     std::vector<uint32_t> words = std::vector<uint32_t>(320 * 240, sentinel);
-    Kind at(int x, int y) const { return kindOf(words[size_t(x + (239 - y) * 320)]); }
+    Kind at(int x, int y) const { return kindOf(words[frames::index(x, y)]); }
     // The row as a string of letters, one per column: r s l v d.
     std::string row(int y) const
     {
