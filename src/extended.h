@@ -1,25 +1,17 @@
-// The painters evaluate every floating-point expression with x87's 64-bit
-// significand and round to float or double only where a value is stored. Where
-// long double is x87's 80-bit type (GCC and Clang on x86) that is long double
-// itself. Elsewhere (MSVC, whose long double is double; Apple's ARM machines,
-// likewise; AArch64 Linux, whose long double is a 113-bit quad that rounds
-// differently) Wide is Extended64: a 64-bit significand carried in two doubles,
-// giving the same bits as x87 for + - * /, the conversions to float and double,
-// comparisons and negation. QUORVANE_PORTABLE_WIDE=1 selects Extended64 even where
-// long double would do, so both are built and tested on one machine.
+// Wide: the type the painters evaluate every floating-point expression in. They
+// compute in extended precision, a 64-bit significand as in x87's 80-bit format,
+// and round to float or double only where a value is stored. Where long double
+// is x87's own type (GCC and Clang on x86) Wide is long double. Elsewhere (MSVC,
+// whose long double is double; Apple's ARM machines, likewise; AArch64 Linux,
+// whose long double is a 113-bit quad that rounds differently) Wide is
+// Extended64, which carries an extended-precision value in two doubles and gives
+// the same bits as x87 for + - * /, the conversions to float and double,
+// comparisons and negation. QUORVANE_PORTABLE_WIDE=1 selects Extended64 even
+// where long double would do, so both are built and tested on one machine.
 //
-// How Extended64 gets x87's bits. A value v with a 64-bit significand is kept as
-// hi + lo, hi = v rounded to double (ties to even) and lo = v - hi, exact, with at
-// most 11 significant bits. Each operation forms its exact result with error-free
-// transformations (TwoSum, TwoProduct): a sum or product of two doubles is exactly
-// s + e with s its rounding to double, and from that pair the rounding to 64 bits
-// is one scaled round-half-even of e. When either operand has a nonzero lo the
-// exact result is a short expansion of doubles; a candidate is rounded from its
-// double-double approximation and then confirmed against the two neighbouring
-// 64-bit midpoints by the exact sign of (result - midpoint), which also settles
-// exact ties. Division is the same with the sign of the exact remainder
-// a - m * b. Nothing here depends on an error bound being right; the
-// approximations only decide how soon the exact checks succeed.
+// Operands: Extended64, float, double and integers (converted exactly, as x87
+// loads them). long double is refused, and so is conversion to an integer: a
+// painter converts to float or double first, which is where its rounding is.
 //
 // Range. Exact as long as every finite nonzero operand and every exact result lies
 // between 2^-480 and 2^480 in magnitude (so products and remainders neither
@@ -29,9 +21,7 @@
 // NaNs (NaN payloads unspecified). Double arithmetic must be evaluated in double
 // (FLT_EVAL_METHOD 0) and never contracted into fused multiply-adds.
 //
-// Operands: Extended64, float, double and integers (converted exactly, as x87
-// loads them). long double is refused, and so is conversion to an integer: a
-// painter converts to float or double first, which is where its rounding is.
+// The file gives Wide and Extended64's interface first and the arithmetic after.
 #pragma once
 
 #include <cfloat>
@@ -47,6 +37,100 @@ namespace extended {
 inline Extended64 add(const Extended64 &a, const Extended64 &b);
 inline Extended64 multiply(const Extended64 &a, const Extended64 &b);
 inline Extended64 divide(const Extended64 &a, const Extended64 &b);
+
+} // namespace extended
+
+// Where long double is x87's own type the build uses it, unless told otherwise.
+#if (defined(QUORVANE_PORTABLE_WIDE) && QUORVANE_PORTABLE_WIDE) || LDBL_MANT_DIG != 64
+static_assert(FLT_EVAL_METHOD == 0, "Extended64's error-free sums need double evaluated as double");
+using Wide = Extended64;
+#else
+using Wide = long double;
+#endif
+
+// An extended-precision value carried in two doubles, hi + lo; how it rounds is
+// told with the arithmetic below.
+struct Extended64 {
+    double hi = 0, lo = 0;
+
+    Extended64() = default;
+    Extended64(float f) : hi(f) {}
+    Extended64(double d) : hi(d) {}
+    // Every integer of up to 64 bits is exact in extended precision: the rounded
+    // double and what it missed.
+    template <class I, typename std::enable_if<std::is_integral<I>::value, int>::type = 0> Extended64(I i)
+    {
+        const bool negative = std::is_signed<I>::value && i < 0;
+        const uint64_t u = negative ? uint64_t(0) - uint64_t(i) : uint64_t(i);
+        double h = double(u), l;
+        if (h == 18446744073709551616.0) // rounded up to 2^64: below it by 2^64 - u
+            l = -double(uint64_t(0) - u);
+        else
+            l = double(int64_t(u - uint64_t(h)));
+        hi = negative ? -h : h;
+        lo = negative ? -l : l;
+    }
+    Extended64(long double) = delete;
+
+    // Rounded from a pair that is already canonical (hi = hi + lo rounded to double).
+    static Extended64 pair(double h, double l)
+    {
+        Extended64 r;
+        r.hi = h;
+        r.lo = l;
+        return r;
+    }
+
+    explicit operator double() const { return hi; }
+
+    // Rounded once, as x87 stores a float (defined below).
+    explicit operator float() const;
+
+    Extended64 operator-() const { return pair(-hi, -lo); }
+    Extended64 operator+() const { return *this; }
+
+    friend Extended64 operator+(const Extended64 &a, const Extended64 &b) { return extended::add(a, b); }
+    friend Extended64 operator-(const Extended64 &a, const Extended64 &b) { return extended::add(a, -b); }
+    friend Extended64 operator*(const Extended64 &a, const Extended64 &b) { return extended::multiply(a, b); }
+    friend Extended64 operator/(const Extended64 &a, const Extended64 &b) { return extended::divide(a, b); }
+
+    Extended64 &operator+=(const Extended64 &b) { return *this = *this + b; }
+    Extended64 &operator-=(const Extended64 &b) { return *this = *this - b; }
+    Extended64 &operator*=(const Extended64 &b) { return *this = *this * b; }
+    Extended64 &operator/=(const Extended64 &b) { return *this = *this / b; }
+
+    // hi + lo is canonical, so order is hi's order, then lo's; a NaN compares false.
+    friend bool operator==(const Extended64 &a, const Extended64 &b) { return a.hi == b.hi && a.lo == b.lo; }
+    friend bool operator!=(const Extended64 &a, const Extended64 &b) { return !(a == b); }
+    friend bool operator<(const Extended64 &a, const Extended64 &b)
+    {
+        return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo);
+    }
+    friend bool operator<=(const Extended64 &a, const Extended64 &b)
+    {
+        return a.hi < b.hi || (a.hi == b.hi && a.lo <= b.lo);
+    }
+    friend bool operator>(const Extended64 &a, const Extended64 &b) { return b < a; }
+    friend bool operator>=(const Extended64 &a, const Extended64 &b) { return b <= a; }
+};
+
+// ---------------------------------------------------------------------------
+// How Extended64 rounds to extended precision.
+//
+// A value v of extended precision is kept as hi + lo, hi = v rounded to double
+// (ties to even) and lo = v - hi, exact, with at most 11 significant bits. Each
+// operation forms its exact result with error-free transformations (TwoSum,
+// TwoProduct): a sum or product of two doubles is exactly s + e with s its
+// rounding to double, and from that pair the rounding to extended precision is
+// one scaled round-half-even of e. When either operand has a nonzero lo the
+// exact result is a short expansion of doubles; a candidate is rounded from its
+// double-double approximation and then confirmed against the midpoints to its two
+// extended-precision neighbours by the exact sign of (result - midpoint), which
+// also settles exact ties. Division is the same with the sign of the exact
+// remainder a - m * b. Nothing here depends on an error bound being right; the
+// approximations only decide how soon the exact checks succeed.
+
+namespace extended {
 
 inline uint64_t bitsOf(double d)
 {
@@ -164,85 +248,10 @@ struct Expansion {
 
 } // namespace extended
 
-struct Extended64 {
-    double hi = 0, lo = 0;
-
-    Extended64() = default;
-    Extended64(float f) : hi(f) {}
-    Extended64(double d) : hi(d) {}
-    // Every integer up to 64 bits is exact in x87's format: the rounded double and
-    // what it missed.
-    template <class I, typename std::enable_if<std::is_integral<I>::value, int>::type = 0> Extended64(I i)
-    {
-        const bool negative = std::is_signed<I>::value && i < 0;
-        const uint64_t u = negative ? uint64_t(0) - uint64_t(i) : uint64_t(i);
-        double h = double(u), l;
-        if (h == 18446744073709551616.0) // rounded up to 2^64: below it by 2^64 - u
-            l = -double(uint64_t(0) - u);
-        else
-            l = double(int64_t(u - uint64_t(h)));
-        hi = negative ? -h : h;
-        lo = negative ? -l : l;
-    }
-    Extended64(long double) = delete;
-
-    // Rounded from a pair that is already canonical (hi = hi + lo rounded to double).
-    static Extended64 pair(double h, double l)
-    {
-        Extended64 r;
-        r.hi = h;
-        r.lo = l;
-        return r;
-    }
-
-    explicit operator double() const { return hi; }
-
-    // Rounding hi + lo to float through hi would round twice: a lo that breaks a
-    // tie at float's precision would be lost. Rounding to double by "round to odd"
-    // instead keeps that information (53 >= 24 + 2 bits), and the conversion to
-    // float then rounds as if directly.
-    explicit operator float() const
-    {
-        if (lo == 0)
-            return float(hi);
-        uint64_t u = extended::bitsOf(hi);
-        if ((u & 1) == 0)
-            u += ((lo > 0) == (hi > 0)) ? 1 : uint64_t(-1); // the odd neighbour on lo's side
-        return float(extended::fromBits(u));
-    }
-
-    Extended64 operator-() const { return pair(-hi, -lo); }
-    Extended64 operator+() const { return *this; }
-
-    friend Extended64 operator+(const Extended64 &a, const Extended64 &b) { return extended::add(a, b); }
-    friend Extended64 operator-(const Extended64 &a, const Extended64 &b) { return extended::add(a, -b); }
-    friend Extended64 operator*(const Extended64 &a, const Extended64 &b) { return extended::multiply(a, b); }
-    friend Extended64 operator/(const Extended64 &a, const Extended64 &b) { return extended::divide(a, b); }
-
-    Extended64 &operator+=(const Extended64 &b) { return *this = *this + b; }
-    Extended64 &operator-=(const Extended64 &b) { return *this = *this - b; }
-    Extended64 &operator*=(const Extended64 &b) { return *this = *this * b; }
-    Extended64 &operator/=(const Extended64 &b) { return *this = *this / b; }
-
-    // hi + lo is canonical, so order is hi's order, then lo's; a NaN compares false.
-    friend bool operator==(const Extended64 &a, const Extended64 &b) { return a.hi == b.hi && a.lo == b.lo; }
-    friend bool operator!=(const Extended64 &a, const Extended64 &b) { return !(a == b); }
-    friend bool operator<(const Extended64 &a, const Extended64 &b)
-    {
-        return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo);
-    }
-    friend bool operator<=(const Extended64 &a, const Extended64 &b)
-    {
-        return a.hi < b.hi || (a.hi == b.hi && a.lo <= b.lo);
-    }
-    friend bool operator>(const Extended64 &a, const Extended64 &b) { return b < a; }
-    friend bool operator>=(const Extended64 &a, const Extended64 &b) { return b <= a; }
-};
-
 namespace extended {
 
-// s + e exactly, with s = (s + e) rounded to double, rounded to 64 bits. The
-// 64-bit grid at the value's exponent E is q = 2^(E - 63); s is an even multiple of
+// s + e exactly, with s = (s + e) rounded to double, rounded to extended precision.
+// The extended-precision grid at the value's exponent E is q = 2^(E - 63); s is an even multiple of
 // q, so the rounding is s plus e rounded half-even to a multiple of q.
 inline Extended64 roundPair(double s, double e)
 {
@@ -259,10 +268,10 @@ inline Extended64 roundPair(double s, double e)
     return Extended64::pair(h, l);
 }
 
-// The 64-bit numbers next to c, the spacing each way, and whether c's last
+// The extended-precision numbers next to c, the spacing each way, and whether c's last
 // significand bit is even. c is canonical, finite and nonzero.
 struct Neighbourhood {
-    double stepUp, stepDown; // to the next 64-bit number above and below
+    double stepUp, stepDown; // to the next extended-precision number above and below
     bool even;
 
     explicit Neighbourhood(const Extended64 &c)
@@ -287,7 +296,8 @@ inline Extended64 shifted(const Extended64 &c, double by)
     return Extended64::pair(h, l);
 }
 
-// c moved by an approximation of the exact remainder (t, u), rounded to 64 bits.
+// c moved by an approximation of the exact remainder (t, u), rounded to extended
+// precision.
 inline Extended64 corrected(const Extended64 &c, double t, double u)
 {
     double s, e, s2, e2;
@@ -298,11 +308,12 @@ inline Extended64 corrected(const Extended64 &c, double t, double u)
     return roundPair(s2, e2);
 }
 
-// Settles the rounding of an exact value x to 64 bits, starting from a candidate c
-// near it. signAbove(m) is the exact sign of x - m for a 65-bit m given as two
-// doubles; remainder(c, t, u) approximates x - c as t + u. c is correctly rounded
-// when x lies strictly between the midpoints to its neighbours; on a midpoint the
-// even one of the two wins, as x87 rounds.
+// Settles the rounding of an exact value x to extended precision, starting from a
+// candidate c near it. signAbove(m) is the exact sign of x - m for a midpoint m
+// (one bit beyond extended precision) given as two doubles; remainder(c, t, u)
+// approximates x - c as t + u. c is correctly rounded when x lies strictly
+// between the midpoints to its neighbours; on a midpoint the even one of the two
+// wins, as x87 rounds.
 template <class SignAbove, class Remainder> Extended64 settle(Extended64 c, SignAbove signAbove, Remainder remainder)
 {
     for (int round = 0;; ++round) {
@@ -329,7 +340,7 @@ template <class SignAbove, class Remainder> Extended64 settle(Extended64 c, Sign
     }
 }
 
-// The exact sum x held in an expansion, rounded to 64 bits; x is not zero.
+// The exact sum x held in an expansion, rounded to extended precision; x is not zero.
 inline Extended64 roundExpansion(const Expansion &x)
 {
     double s, t;
@@ -443,10 +454,16 @@ inline Extended64 divide(const Extended64 &a, const Extended64 &b)
 
 } // namespace extended
 
-// Where long double is x87's own type the build uses it, unless told otherwise.
-#if (defined(QUORVANE_PORTABLE_WIDE) && QUORVANE_PORTABLE_WIDE) || LDBL_MANT_DIG != 64
-static_assert(FLT_EVAL_METHOD == 0, "Extended64's error-free sums need double evaluated as double");
-using Wide = Extended64;
-#else
-using Wide = long double;
-#endif
+// Rounding hi + lo to float through hi would round twice: a lo that breaks a
+// tie at float's precision would be lost. Rounding to double by "round to odd"
+// instead keeps that information (53 >= 24 + 2 bits), and the conversion to
+// float then rounds as if directly.
+inline Extended64::operator float() const
+{
+    if (lo == 0)
+        return float(hi);
+    uint64_t u = extended::bitsOf(hi);
+    if ((u & 1) == 0)
+        u += ((lo > 0) == (hi > 0)) ? 1 : uint64_t(-1); // the odd neighbour on lo's side
+    return float(extended::fromBits(u));
+}
