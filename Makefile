@@ -7,6 +7,7 @@
 # make cross-test  cross-build for AArch64 Linux and Windows x86-64 and run every
 #                  test under qemu-user and wine64
 # make format   reformat every C and C++ file; make format-check lists those that differ
+# make loop     record the README's moving picture, docs/loop.png, from the real program
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX := $(CURDIR)/.deps/sdl3
@@ -97,6 +98,14 @@ $(CROSS_TARGETS:%=cross-test-%): cross-test-%:
 # The README's picture, taken from the running demo in a virtual X server.
 screenshot: build
 	@DISPLAY= WAYLAND_DISPLAY= SECONDS_TO_RUN=8 SHOT=$(CURDIR)/docs/screenshot.png bash tools/run-demo.sh $(BUILD)/quorvane
+
+# The README's moving picture, docs/loop.png: frames the real program presents
+# headless, recorded through the test probe (tools/record-loop.sh).
+.PHONY: loop
+loop: setup-test
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) --target quorvane probe make-loop
+	@bash tools/record-loop.sh $(BUILD) $(CURDIR)/docs/loop.png
 
 # Benchmarks: their own Release build, the shipped flags, no tests. See docs/performance.md.
 BENCH_BUILD := build-bench

@@ -1,8 +1,10 @@
 // A small PNG writer: 8-bit RGB or palette pixels, compressed in one deflate
 // block with the fixed codes, nothing beyond the standard library. The plot
-// generator and xwin's screenshots share it.
+// generator and xwin's screenshots share it; make-loop writes an animated PNG
+// with it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -139,13 +141,10 @@ inline void chunk(std::vector<uint8_t> &png, const char *type, const std::vector
     put32(png, crc32(0, png.data() + start, png.size() - start));
 }
 
-// `pixels` holds the rows top first, 3 bytes a pixel for RGB, 1 (an index into
-// `palette`, 3 bytes an entry) otherwise.
-inline bool write(const char *path, int w, int h, const std::vector<uint8_t> &pixels,
-                  const std::vector<uint8_t> &palette = {})
+// The zlib stream of a w x h picture, `step` bytes a pixel, rows top first.
+inline std::vector<uint8_t> compress(int w, int h, int step, const std::vector<uint8_t> &pixels)
 {
-    const bool rgb = palette.empty();
-    const int step = rgb ? 3 : 1, rowBytes = w * step;
+    const int rowBytes = w * step;
     std::vector<uint8_t> raw;
     raw.reserve(size_t(rowBytes + 1) * size_t(h));
     for (int y = 0; y < h; ++y) {
@@ -159,23 +158,103 @@ inline bool write(const char *path, int w, int h, const std::vector<uint8_t> &pi
     for (uint8_t v : raw)
         a = (a + v) % 65521, b = (b + a) % 65521;
     put32(z, b << 16 | a);
+    return z;
+}
 
+inline std::vector<uint8_t> header(int w, int h, bool rgb)
+{
     std::vector<uint8_t> ihdr;
     put32(ihdr, uint32_t(w));
     put32(ihdr, uint32_t(h));
     ihdr.insert(ihdr.end(), {8, uint8_t(rgb ? 2 : 3), 0, 0, 0}); // 8 bits, RGB or palette, no interlace
+    return ihdr;
+}
 
-    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    chunk(file, "IHDR", ihdr);
-    if (!rgb)
-        chunk(file, "PLTE", palette);
-    chunk(file, "IDAT", z);
-    chunk(file, "IEND", {});
+inline bool save(const char *path, const std::vector<uint8_t> &file)
+{
     FILE *f = std::fopen(path, "wb");
     if (!f)
         return false;
     const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
     return std::fclose(f) == 0 && ok;
+}
+
+inline const std::vector<uint8_t> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// `pixels` holds the rows top first, 3 bytes a pixel for RGB, 1 (an index into
+// `palette`, 3 bytes an entry) otherwise.
+inline bool write(const char *path, int w, int h, const std::vector<uint8_t> &pixels,
+                  const std::vector<uint8_t> &palette = {})
+{
+    const bool rgb = palette.empty();
+    std::vector<uint8_t> file = signature;
+    chunk(file, "IHDR", header(w, h, rgb));
+    if (!rgb)
+        chunk(file, "PLTE", palette);
+    chunk(file, "IDAT", compress(w, h, rgb ? 3 : 1, pixels));
+    chunk(file, "IEND", {});
+    return save(path, file);
+}
+
+// An animated PNG, looping for ever, of palette frames of w x h indices shown
+// for delay / 1000 s each. Index `keep` (its palette entry made transparent)
+// marks a pixel unchanged from the frame before; the first frame must not use
+// it. Each later frame is stored as the rectangle that holds its changes, drawn
+// over what is shown. Viewers without animation show the first frame.
+inline bool writeAnimated(const char *path, int w, int h, const std::vector<std::vector<uint8_t>> &frames,
+                          const std::vector<uint8_t> &palette, uint8_t keep, int delay)
+{
+    std::vector<uint8_t> file = signature;
+    chunk(file, "IHDR", header(w, h, false));
+    std::vector<uint8_t> actl;
+    put32(actl, uint32_t(frames.size()));
+    put32(actl, 0); // plays: for ever
+    chunk(file, "acTL", actl);
+    chunk(file, "PLTE", palette);
+    std::vector<uint8_t> trns(size_t(keep) + 1, 255);
+    trns[keep] = 0;
+    chunk(file, "tRNS", trns);
+
+    uint32_t sequence = 0;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        const std::vector<uint8_t> &px = frames[f];
+        int x0 = 0, y0 = 0, x1 = w, y1 = h; // x1, y1 exclusive
+        if (f > 0) {
+            x0 = w, y0 = h, x1 = 0, y1 = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (px[size_t(y) * w + x] != keep) {
+                        x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+                        y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+                    }
+            if (x1 <= x0) // nothing changed: one kept pixel
+                x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+        }
+        std::vector<uint8_t> part;
+        for (int y = y0; y < y1; ++y)
+            part.insert(part.end(), px.begin() + long(y) * w + x0, px.begin() + long(y) * w + x1);
+
+        std::vector<uint8_t> fctl;
+        put32(fctl, sequence++);
+        put32(fctl, uint32_t(x1 - x0));
+        put32(fctl, uint32_t(y1 - y0));
+        put32(fctl, uint32_t(x0));
+        put32(fctl, uint32_t(y0));
+        fctl.insert(fctl.end(), {uint8_t(delay >> 8), uint8_t(delay), 0x03, 0xE8}); // delay / 1000 s
+        fctl.insert(fctl.end(), {0, uint8_t(f > 0 ? 1 : 0)}); // leave it shown; draw over (or replace, first)
+        chunk(file, "fcTL", fctl);
+        const std::vector<uint8_t> z = compress(x1 - x0, y1 - y0, 1, part);
+        if (f == 0) {
+            chunk(file, "IDAT", z);
+        } else {
+            std::vector<uint8_t> fdat;
+            put32(fdat, sequence++);
+            fdat.insert(fdat.end(), z.begin(), z.end());
+            chunk(file, "fdAT", fdat);
+        }
+    }
+    chunk(file, "IEND", {});
+    return save(path, file);
 }
 
 } // namespace png
