@@ -8,6 +8,7 @@
 #                  test under qemu-user and wine64
 # make format   reformat every C and C++ file; make format-check lists those that differ
 # make loop     record the README's moving picture, docs/loop.png, from the real program
+# make figure   draw docs/design.md's figure, docs/frame.png
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX := $(CURDIR)/.deps/sdl3
@@ -101,11 +102,17 @@ screenshot: build
 
 # The README's moving picture, docs/loop.png: frames the real program presents
 # headless, recorded through the test probe (tools/record-loop.sh).
-.PHONY: loop
+.PHONY: loop figure
 loop: setup-test
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS) --target quorvane probe make-loop
 	@bash tools/record-loop.sh $(BUILD) $(CURDIR)/docs/loop.png
+
+# The figure of docs/design.md, docs/frame.png, drawn with the program's painters.
+figure: setup-run
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) --target frame-figure
+	$(BUILD)/frame-figure $(CURDIR)/docs/frame.png
 
 # Benchmarks: their own Release build, the shipped flags, no tests. See docs/performance.md.
 BENCH_BUILD := build-bench
