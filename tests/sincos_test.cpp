@@ -51,6 +51,16 @@ const Case cases[] = {
     {"the float nearest a multiple of pi/2", 0x6F79BE45, 0x3F800000, 0xB0DDEEA9},
     {"the second nearest, near 2^34", 0x50A3E87F, 0x3F800000, 0xB10A4ED8},
     {"the nearest below 2^8", 0x437CE5F1, 0x3F800000, 0xB18FD1DE},
+    // The results closest to a midpoint between two floats, as make verify-trig
+    // found them: about 2^-32 of an ulp away, so the last bit hangs on bits far
+    // below double precision.
+    {"the hardest cosine, near 2^67", 0x6115CB11, 0xBE7CC1E1, 0x3F78142F},
+    {"the second hardest cosine, near 2^51", 0x59443C0A, 0x3F269965, 0x3F425F62},
+    {"the third hardest cosine, near 2^63", 0x5F18B878, 0x3DAD60F7, 0x3F7F14BB},
+    {"the hardest sine, near 2^103", 0x73243F06, 0x3E943A84, 0xBF750971},
+    {"a hard cosine near 2^117", 0x7A4B1A27, 0xBE2CBC24, 0x3F7C54DA},
+    {"a hard sine near 9830", 0x46199998, 0xBEB1FA5D, 0xBF70090B},
+    {"and its negative", 0xC6199998, 0x3EB1FA5D, 0xBF70090B},
     {"the largest float", 0x7F7FFFFF, 0xBF0599B3, 0x3F5A5F96},
     {"the most negative float", 0xFF7FFFFF, 0x3F0599B3, 0x3F5A5F96},
 };
