@@ -46,13 +46,7 @@ if [ "$target" = mingw ]; then
 fi
 [ -f "$prefix/.built" ] && exit 0
 
-# The native set-up fetches Debian's libsdl3 source package when it builds SDL3.
-orig=$(ls "$deps"/src/libsdl3_*.orig.tar.* 2>/dev/null | head -n 1 || true)
-if [ -z "$orig" ]; then
-    bash "$top/cmake/setup.sh" run
-    orig=$(ls "$deps"/src/libsdl3_*.orig.tar.* 2>/dev/null | head -n 1 || true)
-fi
-[ -n "$orig" ] || fail "no libsdl3 source package in .deps/src (the native build uses the system's SDL3); put Debian's libsdl3_*.orig.tar.xz there"
+orig=$(who=$who bash "$top/cmake/fetch-sdl3.sh")
 src=$deps/src/sdl3-source
 if [ ! -f "$src/.unpacked" ]; then
     rm -rf "$src"; mkdir -p "$src"

@@ -46,28 +46,7 @@ if [ ! -f "$prefix/.built" ] && [ ! -f "$deps/system-sdl3" ]; then
         touch "$deps/system-sdl3"
     else
         say "no SDL3 on this system: building it from Debian's trixie source package (about a minute)"
-        # The mirror is the one this machine's own apt sources use for Debian itself.
-        mirror=$(
-            { cat /etc/apt/sources.list.d/*.sources 2>/dev/null
-              echo
-              sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\)[[:space:]]\+\([^[:space:]]\+\).*/URIs: \2\nSuites: \3\n/p' \
-                  /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null
-            } | awk '
-                /^URIs:/   { uri = $2 }
-                /^Suites:/ { for (i = 2; i <= NF; i++) if ($i !~ /-security$/ && uri ~ /debian\/?$/) { print uri; exit } }
-                /^$/       { uri = "" }' || true)
-        [ -n "$mirror" ] || fail "found no Debian mirror in /etc/apt/sources; install SDL3 3.2 or later by hand"
-        apt=$deps/apt
-        mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts" "$deps/src"
-        keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-        echo "deb-src [signed-by=$keyring] $mirror trixie main" >"$apt/sources.list"
-        opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
-              -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)")
-        apt-get "${opts[@]}" -q update >/dev/null ||
-            fail "could not read trixie's source index from $mirror; install SDL3 3.2 or later by hand"
-        (cd "$deps/src" && apt-get "${opts[@]}" -q source --download-only libsdl3 >/dev/null) ||
-            fail "could not download the libsdl3 source package; install SDL3 3.2 or later by hand"
-        orig=$(ls "$deps"/src/libsdl3_*.orig.tar.* | head -n 1)
+        orig=$(who=$who bash "$top/cmake/fetch-sdl3.sh")
         rm -rf "$deps/src/sdl3"; mkdir -p "$deps/src/sdl3"
         tar -xf "$orig" -C "$deps/src/sdl3" --strip-components=1
         say "building $(basename "$orig")"
