@@ -20,15 +20,19 @@ who=setup by_hand_too="and SDL3 3.2 or later"
 
 [ -f "$stamp" ] && [ -f "$prefix/.built" -o -f "$deps/system-sdl3" ] && exit 0
 
-# What SDL's X11 video driver builds against, and what the build itself needs.
+# What SDL's X11 and Wayland video drivers build against, and what the build itself
+# needs. With both, SDL picks Wayland on a Wayland desktop and X11 elsewhere.
 base=(cmake make g++ pkg-config ca-certificates)
-x11=(libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev libxss-dev)
+video=(libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev libxss-dev
+     libwayland-dev libxkbcommon-dev libdecor-0-dev libegl-dev)
+# The Wayland test's headless compositor, and Mesa's EGL drawing in software for it.
+wayland=(weston libegl-mesa0 libgl1-mesa-dri)
 case $what in
-    run)   need_packages "${base[@]}" "${x11[@]}" xvfb ;;
-    test)  need_packages "${base[@]}" "${x11[@]}" xvfb libgtest-dev valgrind ;;
-    clang) need_packages "${base[@]}" "${x11[@]}" xvfb libgtest-dev valgrind clang ;;
-    bench) need_packages "${base[@]}" "${x11[@]}" xvfb libbenchmark-dev ;;
-    trig)  need_packages "${base[@]}" "${x11[@]}" xvfb libmpfr-dev ;;
+    run)   need_packages "${base[@]}" "${video[@]}" xvfb ;;
+    test)  need_packages "${base[@]}" "${video[@]}" xvfb "${wayland[@]}" libgtest-dev valgrind ;;
+    clang) need_packages "${base[@]}" "${video[@]}" xvfb "${wayland[@]}" libgtest-dev valgrind clang ;;
+    bench) need_packages "${base[@]}" "${video[@]}" xvfb libbenchmark-dev ;;
+    trig)  need_packages "${base[@]}" "${video[@]}" xvfb libmpfr-dev ;;
     *) fail "unknown target '$what' (run, test, clang, bench or trig)" ;;
 esac
 
