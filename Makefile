@@ -9,6 +9,9 @@
 # make format   reformat every C and C++ file; make format-check lists those that differ
 # make loop     record the README's moving picture, docs/loop.png, from the real program
 # make figure   draw docs/design.md's figure, docs/frame.png
+# make web       set up as needed and build the demo for the browser: the site in build-web/
+# make serve-web build the site and serve it on 127.0.0.1
+# make web-test  the painters' tests in WebAssembly under node, and the page in Chromium
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX := $(CURDIR)/.deps/sdl3
@@ -124,3 +127,38 @@ bench: setup-bench
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@bash bench/run.sh $(BENCH_BUILD)
+
+# The browser build (cmake/setup-web.sh, cmake/web.cmake): compiled in build-wasm/,
+# the site installed into build-web/. Debian's emscripten finds its node modules
+# through NODE_PATH, which a node from NodeSource does not search by itself.
+WASM_BUILD := build-wasm
+SITE := build-web
+.PHONY: web web-site serve-web web-test bench-web
+web web-site serve-web web-test bench-web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web:
+	@JOBS=$(JOBS) bash cmake/setup-web.sh build
+	@$(MAKE) --no-print-directory web-site
+
+web-site:
+	@cmake -S . -B $(WASM_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/emscripten.cmake \
+		-DSDL3_DIR=$(CURDIR)/.deps/sdl3-web/lib/cmake/SDL3 >/dev/null
+	cmake --build $(WASM_BUILD) -j $(JOBS) --target quorvane
+	@rm -rf $(SITE) && cmake --install $(WASM_BUILD) --prefix $(SITE) >/dev/null
+	@echo "web: the site is in $(SITE)/ (make serve-web serves it)"
+
+serve-web: web
+	@node tools/serve-web.mjs $(SITE)
+
+# The browser test (tests/web/browser_test.mjs) runs under ctest with the rest.
+web-test:
+	@JOBS=$(JOBS) bash cmake/setup-web.sh test
+	@$(MAKE) --no-print-directory web-site
+	cmake --build $(WASM_BUILD) -j $(JOBS)
+	cd $(WASM_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+# The browser's figures for docs/performance.md, in headless Chromium.
+bench-web:
+	@JOBS=$(JOBS) bash cmake/setup-web.sh test
+	@$(MAKE) --no-print-directory web-site
+	cmake --build $(WASM_BUILD) -j $(JOBS) --target quorvane-test
+	@node bench/web_bench.mjs $(WASM_BUILD)

@@ -299,7 +299,7 @@ void paintFrame()
 }
 
 // Destroys what set-up has made so far, newest first, and shuts SDL down.
-static int shutDown(int status, SDL_Texture *frame, SDL_Renderer *renderer, SDL_Window *window)
+[[maybe_unused]] static int shutDown(int status, SDL_Texture *frame, SDL_Renderer *renderer, SDL_Window *window)
 {
     if (frame)
         SDL_DestroyTexture(frame);
@@ -372,6 +372,8 @@ bool drawFrame(SDL_Renderer *renderer, SDL_Texture *frame, SDL_Texture *overlay)
     return true;
 }
 
+// In the browser the entry is web.cpp's, SDL's callbacks around the same frame.
+#ifndef __EMSCRIPTEN__
 int SDL_main(int argc, char *argv[])
 {
     (void)argc;
@@ -419,3 +421,4 @@ int SDL_main(int argc, char *argv[])
     // Destroying the renderer takes its textures with it.
     return shutDown(0, nullptr, renderer, window);
 }
+#endif
