@@ -15,6 +15,13 @@ void ticks::script(std::function<uint64_t(uint64_t)> s)
 
 uint64_t ticks::reads() { return count; }
 
+#ifdef __EMSCRIPTEN__
+// SDL is linked statically into WebAssembly, where a second SDL_GetTicks would
+// clash with its own: the tests link with --wrap=SDL_GetTicks, which sends every
+// caller here, the painters included.
+extern "C" Uint64 __wrap_SDL_GetTicks(void) { return source(count++); }
+#else
 // Defined in the test executable, this wins over the shared library's symbol for
 // every caller in the process, the painters included.
 extern "C" Uint64 SDL_GetTicks(void) { return source(count++); }
+#endif

@@ -63,10 +63,17 @@ TEST(WaylandWindow, PresentsTheFrameUnderTheOverlay)
     ASSERT_TRUE(weston.ready()) << "weston did not start:\n" << weston.log();
 
     const int frames = 30;
+    // An empty SDL_RENDER_DRIVER leaves the renderer to SDL, as on a desktop.
     app::Run r = app::run(
-        {{"SDL_VIDEO_DRIVER", "wayland"}, {"SDL_RENDER_DRIVER", ""} /* SDL's choice */, {"XDG_RUNTIME_DIR", weston.runtime()},
-         {"WAYLAND_DISPLAY", "wayland-quorvane"}, {"DISPLAY", ""}, {"PROBE_LOG", "calls.txt"},
-         {"PROBE_FRAMES", std::to_string(frames)}, {"PROBE_TICKS", "3600000"}, {"PROBE_DUMP", "."},
+        {{"SDL_VIDEO_DRIVER", "wayland"},
+         {"SDL_RENDER_DRIVER", ""},
+         {"XDG_RUNTIME_DIR", weston.runtime()},
+         {"WAYLAND_DISPLAY", "wayland-quorvane"},
+         {"DISPLAY", ""},
+         {"PROBE_LOG", "calls.txt"},
+         {"PROBE_FRAMES", std::to_string(frames)},
+         {"PROBE_TICKS", "3600000"},
+         {"PROBE_DUMP", "."},
          {"PROBE_DUMP_EVERY", "1000000"}},
         [](const std::string &dir) {
             std::filesystem::create_directory(dir + "/data");
