@@ -126,5 +126,8 @@ awk -v p="$(get paint_cpu_us)" -v f="$(get floor_cpu_us)" -v t="$(get floor_tick
     printf "The tick reads alone take %.0f %% of the floor (%.0f %% turn about)\n", 100 * t / f, 100 * pt }'
 
 # ---- 3. The plot.
+# The browser's figures go beside these where make bench-web has left them.
+web=$top/build-wasm/results/web-figures.txt
+[ -f "$web" ] && cat "$web" >>"$figures"
 "$build/bench/perf-plot" "$figures" "$results/performance.png"
 echo "bench: results in $results (copy performance.png to docs/ to update the report)"

@@ -3,7 +3,8 @@
 //   perf-plot FIGURES.txt OUT.png
 //
 // FIGURES.txt holds "name value" lines as bench/run.sh writes them. The top
-// chart sets each paint stage against the floor and the 1.2 x floor target; the
+// chart sets each paint stage against the floor and the 1.2 x floor target, and
+// the browser's paint against its floor where make bench-web measured them; the
 // bottom one, where frame rates were measured, splits whole frames into
 // presentation and painting. Text uses the tools' 5 x 7 capitals font, and the
 // PNG is compressed with deflate's fixed codes, so nothing beyond the standard
@@ -216,6 +217,15 @@ int main(int argc, char **argv)
         {"TICK READS ALONE", {{stageUs("floor_ticks"), ticksInk}}, ""},
         {"STORES ALONE", {{stageUs("floor_stores"), floorInk}}, ""},
     };
+    // The browser's whole paint and floor where make bench-web has left them,
+    // timed by the page's clock.
+    if (get("web_paint_us") > 0 && get("web_floor_us") > 0) {
+        char webRatio[64];
+        std::snprintf(webRatio, sizeof webRatio, "%.2f X ITS FLOOR", get("web_paint_us") / get("web_floor_us"));
+        stages.push_back(
+            {"BROWSER WHOLE PAINT", {{get("web_paint_us"), paint}}, number(get("web_paint_us")) + " = " + webRatio});
+        stages.push_back({"BROWSER FLOOR", {{get("web_floor_us"), floorInk}}, ""});
+    }
 
     // Frame times: presentation alone, then what the floor or the paint adds.
     std::vector<Bar> frames;
