@@ -5,8 +5,6 @@
 # program's file system (quorvane.data).
 find_package(SDL3 3.2 CONFIG REQUIRED COMPONENTS SDL3-static)
 
-set(painters src/draw.cpp src/road.cpp)
-
 # wasm's long double is a 113-bit quad, not x87's 80 bits: the painters'
 # 64-bit-significand arithmetic is Extended64 here.
 add_compile_definitions(QUORVANE_PORTABLE_WIDE=1)
