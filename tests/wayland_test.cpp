@@ -87,7 +87,9 @@ TEST(WaylandWindow, PresentsTheFrameUnderTheOverlay)
     for (size_t at = calls.find("SDL_RenderPresent"); at != std::string::npos;
          at = calls.find("SDL_RenderPresent", at + 1))
         ++presents;
-    EXPECT_EQ(presents, size_t(frames));
+    // The quit pushed after the last of them is read in one frame more, which is
+    // still painted and presented.
+    EXPECT_EQ(presents, size_t(frames) + 1);
 
     // The first frame as the renderer drew it for the compositor.
     const bmp::Picture overlay = app::picture(SDL_LoadBMP(SHIPPED_OVERLAY));
