@@ -108,15 +108,48 @@ void initZBuffer()
         zBuffer[i] = depthCleared;
 }
 
-// Bounding box and edge functions, sampled at whole pixel coordinates. Either
-// winding fills; a pixel on an edge has weight 0 and is drawn. The greater depth
-// wins, strictly, so at equal depth the triangle drawn first keeps the pixel and
-// a depth that is not a number never gets in.
+// The columns of one row where an edge can let a pixel through: its edge value,
+// signed so that the inside is positive, is c + d x at column x, and must reach
+// -margin. Narrows [first, last] to them; in 64 bits, as c and the quotients
+// may leave the 32-bit range.
+static void narrowToEdge(int64_t c, int64_t d, int64_t margin, int64_t &first, int64_t &last)
+{
+    auto floorDiv = [](int64_t n, int64_t m) { return n >= 0 ? n / m : -((m - 1 - n) / m); }; // m > 0
+    if (d > 0)
+        first = SDL_max(first, -floorDiv(c + margin, d)); // the ceiling of (-margin - c) / d
+    else if (d < 0)
+        last = SDL_min(last, floorDiv(c + margin, -d));
+    else if (c < -margin)
+        last = first - 1;
+}
+
+// Edge functions, sampled at whole pixel coordinates. Either winding fills; a
+// pixel on an edge has weight 0 and is drawn. The greater depth wins, strictly,
+// so at equal depth the triangle drawn first keeps the pixel and a depth that is
+// not a number never gets in.
 //
 // The edge products are 32-bit: with every corner coordinate within +-16,383 the
 // area's products (differences of two corners, up to 32,766) and the edge
 // functions' (corner minus pixel, up to 16,702) stay below 2^31 in their sums of
 // two. The cube's corners, offset into place, lie within the frame.
+//
+// Each row visits only the columns where all three edge values reach -margin,
+// within the bounding box clamped to the frame, and tests each of them as the
+// whole box used to be tested. Why no pixel outside can pass: let a = |area| and
+// fk be edge value k signed so that the inside is positive (f0 + f1 + f2 = a);
+// the exact weights are fk / a.
+// - w0 >= t, with t = -0.00001f (|t| < 1.0000001e-5, floats 2^-40 apart there),
+//   needs inv * e0 >= t - 2^-41, the product being exact (24 + 31 bits). inv is
+//   1 / area within a factor 1 +- 2^-24, so f0 / a > -1.0000002e-5. So for w1.
+// - w2 >= t needs (1 - w0) - w1, rounded twice to 64 bits, >= t - 2^-41. That
+//   holds only with w0 and w1 below 2, so the two roundings move it by less than
+//   2^-61, and w0 and w1 are within 2^-22 of f0 / a and f1 / a (two roundings to
+//   float); hence f2 / a = 1 - f0 / a - f1 / a > -1.0000002e-5 - 2^-61 - 2^-21.
+// Every fk / a of a passing pixel is thus above -1.1e-5 > -2^-16, and edge
+// values are whole: fk >= -(a >> 16) = -margin. Below a = 65,536, which takes
+// in every triangle with its corners in the frame, the margin is 0 and a row's
+// columns are exactly those inside or on the triangle; (0, 0), (419, 0),
+// (0, 239) has a = 100,141 and keeps (277, 81), at edge value -1.
 void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2, int32_t colorIndex)
 {
     float minX = float(SDL_min(p0.x, SDL_min(p1.x, p2.x)));
@@ -130,7 +163,8 @@ void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2,
     minY = float(std::fmax(double(minY), 0.0));
     maxY = float(std::fmin(double(maxY), double(lastRow)));
 
-    const float area = float((p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y));
+    const int32_t doubledArea = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
+    const float area = float(doubledArea);
     // area is whole, so this is area == 0: collinear or coincident corners.
     if (std::fabs(area) < 0.00001f)
         return;
@@ -140,13 +174,52 @@ void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2,
     const uint8_t g = uint8_t((87 * colorIndex) % 255);
     const uint8_t b = uint8_t((60 * colorIndex) % 255);
 
+    // Edge k at pixel (x, y) is ak + bk x + ck y; the sign makes the inside positive.
+    const int64_t sign = doubledArea > 0 ? 1 : -1;
+    const int64_t edges[3][3] = {
+        {int64_t(p1.x) * p2.y - int64_t(p2.x) * p1.y, p1.y - p2.y, p2.x - p1.x}, // e0: p1 to p2
+        {int64_t(p2.x) * p0.y - int64_t(p0.x) * p2.y, p2.y - p0.y, p0.x - p2.x}, // e1: p2 to p0
+        {int64_t(p0.x) * p1.y - int64_t(p1.x) * p0.y, p0.y - p1.y, p1.x - p0.x}, // e2: p0 to p1
+    };
+    const int64_t a = sign * doubledArea, margin = a >> 16;
+
+    // Where double gives the wide type's bits. Within a row's columns every fk
+    // lies between -margin and a + 2 margin, so up to a = 2^26 every edge value
+    // is below 2^29 in magnitude and inv times it (24 + 29 bits) is exact in
+    // double, leaving the one rounding to float, as in the wide type. There
+    // |inv| >= 2^-26, so a nonzero weight is at least 2^-26 in magnitude, a
+    // multiple of 2^-49, and below 2; 1 - w0 and then - w1 are multiples of 2^-49
+    // below 4, exact in double's 53 bits as in 64: both round the exact value.
+    const bool exactInDouble = a <= int64_t(1) << 26;
+    const double invDouble = inv;
+
     for (int y = int(minY); y <= maxY; ++y) {
-        for (int x = int(minX); x <= maxX; ++x) {
-            const int32_t e0 = (p1.x - x) * (p2.y - y) - (p2.x - x) * (p1.y - y);
-            const int32_t e1 = (p2.x - x) * (p0.y - y) - (p0.x - x) * (p2.y - y);
-            const float w0 = float(inv * Wide(e0));
-            const float w1 = float(inv * Wide(e1));
-            const float w2 = float((1 - Wide(w0)) - w1);
+        int64_t first = int(minX), last = int(maxX);
+        for (const int64_t *e : edges)
+            narrowToEdge(sign * (e[0] + e[2] * y), sign * e[1], margin, first, last);
+        if (first > last)
+            continue;
+
+        // Stepped along the row, the edge values stay the integers the formula
+        // gives, and inv times them stays exact in double: each step adds an
+        // exact product to an exact product, and their sum is representable.
+        const int x0 = int(first);
+        int32_t e0 = (p1.x - x0) * (p2.y - y) - (p2.x - x0) * (p1.y - y);
+        int32_t e1 = (p2.x - x0) * (p0.y - y) - (p0.x - x0) * (p2.y - y);
+        const int32_t step0 = p1.y - p2.y, step1 = p2.y - p0.y;
+        double v0 = invDouble * e0, v1 = invDouble * e1;
+        const double stepV0 = invDouble * step0, stepV1 = invDouble * step1;
+        for (int x = x0; x <= last; ++x, e0 += step0, e1 += step1, v0 += stepV0, v1 += stepV1) {
+            float w0, w1, w2;
+            if (exactInDouble) {
+                w0 = float(v0);
+                w1 = float(v1);
+                w2 = float((1 - double(w0)) - double(w1));
+            } else {
+                w0 = float(inv * Wide(e0));
+                w1 = float(inv * Wide(e1));
+                w2 = float((1 - Wide(w0)) - w1);
+            }
             // Inclusive and absolute: a pixel a hair outside one edge of a very
             // large triangle still passes. A weight that is not a number fails.
             if (!(w0 >= -0.00001f && w1 >= -0.00001f && w2 >= -0.00001f))
