@@ -7,7 +7,12 @@
  *                          at least 1)
  *   FRAME_COUNT_FRAMES=n   presents timed after that (default 300)
  *   FRAME_COUNT_OUT=file   where the one line of results goes (default stderr):
- *                          "frames N seconds S fps F cpu_seconds C renderer NAME"
+ *                          "frames N seconds S fps F cpu_seconds C renderer NAME
+ *                          first_frame L"
+ *   FRAME_COUNT_LAUNCH=ns  the real-time clock, in nanoseconds since 1970, just
+ *                          before the program was started (date +%s%N); L is the
+ *                          time from then to the end of the first present, or -1
+ *                          without it
  *
  * The clocks run from the end of present w to the end of present w + n, so they
  * cover exactly n whole frames of the program's own loop. Beside the wall clock
@@ -39,7 +44,7 @@ bool SDL_RenderPresent(SDL_Renderer *renderer)
 {
     static bool (*present)(SDL_Renderer *);
     static long warmup = -1, frames, presents;
-    static double start, cpuStart;
+    static double start, cpuStart, firstFrame = -1;
     if (!present) {
         present = (bool (*)(SDL_Renderer *))dlsym(RTLD_NEXT, "SDL_RenderPresent");
         if (!present) {
@@ -56,6 +61,9 @@ bool SDL_RenderPresent(SDL_Renderer *renderer)
 
     const bool ok = present(renderer);
     ++presents;
+    const char *launch = getenv("FRAME_COUNT_LAUNCH");
+    if (presents == 1 && launch && *launch)
+        firstFrame = now(CLOCK_REALTIME) - (double)strtoll(launch, NULL, 10) * 1e-9;
     if (presents == warmup) {
         start = now(CLOCK_MONOTONIC);
         cpuStart = now(CLOCK_PROCESS_CPUTIME_ID);
@@ -67,8 +75,8 @@ bool SDL_RenderPresent(SDL_Renderer *renderer)
         FILE *out = path && *path ? fopen(path, "w") : stderr;
         if (out) {
             const char *name = SDL_GetRendererName(renderer);
-            fprintf(out, "frames %ld seconds %.6f fps %.3f cpu_seconds %.6f renderer %s\n", frames, seconds,
-                    seconds > 0 ? (double)frames / seconds : 0.0, cpuSeconds, name ? name : "?");
+            fprintf(out, "frames %ld seconds %.6f fps %.3f cpu_seconds %.6f renderer %s first_frame %.6f\n", frames,
+                    seconds, seconds > 0 ? (double)frames / seconds : 0.0, cpuSeconds, name ? name : "?", firstFrame);
             if (out != stderr)
                 fclose(out);
         }
