@@ -126,8 +126,8 @@ void BM_PaintFloorTicks(benchmark::State &state)
 }
 
 // A right triangle filling half of a w x h bounding box in the frame's bottom
-// left corner. Every visited pixel is tested; the inside ones pass the depth
-// test and are written, as on a freshly cleared depth buffer: each call draws
+// left corner. Each row visits only its columns inside the triangle, half the
+// box, and they pass the depth test and are written, as on a freshly cleared depth buffer: each call draws
 // nearer than the last, and the buffer is cleared again, outside the timing,
 // before the depths run out of exact float steps.
 void BM_Triangle(benchmark::State &state)
@@ -251,12 +251,13 @@ void summarise(const Collector &c, const char *figuresPath)
                 c.repetitions > 1 ? "medians" : "one", c.repetitions);
     std::printf("  %-30s %10s %15s\n", "", "wall clock", "processor time");
     for (const Stage &st : stages)
-        std::printf("  %-30s %10.1f %15.1f\n", st.label, us(c, st.benchmark), cpuUs(c, st.benchmark));
+        std::printf("  %-30s %10.1f %15.1f%s\n", st.label, us(c, st.benchmark), cpuUs(c, st.benchmark),
+                    std::strcmp(st.benchmark, "BM_Cube") == 0 ? "   (target 30 at most)" : "");
     const double paint = us(c, "BM_Paint"), floor = us(c, "BM_Floor"), ticks = us(c, "BM_FloorTicks");
     const double cpuPaint = cpuUs(c, "BM_Paint"), cpuFloor = cpuUs(c, "BM_Floor");
     const double cpuTicks = cpuUs(c, "BM_FloorTicks"), cpuStores = cpuUs(c, "BM_FloorStores");
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    std::printf("  %-30s %10.2f %15.2f   (target 1.2 at most)\n", "whole paint / floor", ratio(paint, floor),
+    std::printf("  %-30s %10.2f %15.2f   (target 1.05 at most)\n", "whole paint / floor", ratio(paint, floor),
                 ratio(cpuPaint, cpuFloor));
     std::printf("  %-30s %10.2f %15.2f   (%.1f ns a read by processor time)\n", "tick reads alone / floor",
                 ratio(ticks, floor), ratio(cpuTicks, cpuFloor), cpuTicks * 1e3 / floorTickReads);
@@ -275,12 +276,12 @@ void summarise(const Collector &c, const char *figuresPath)
         pairedCpuTicks = counter("cpu_ticks/floor");
         std::printf("\nThe same, taken turn about within each iteration (%.1f, %.1f and %.1f us)\n",
                     counter("paint_us"), counter("floor_us"), counter("ticks_us"));
-        std::printf("  whole paint / floor           %9.2f  (target 1.2 at most; by processor time %.2f)\n",
+        std::printf("  whole paint / floor           %9.2f  (target 1.05 at most; by processor time %.2f)\n",
                     pairedPaint, pairedCpuPaint);
         std::printf("  tick reads alone / floor      %9.2f  (by processor time %.2f)\n", pairedTicks, pairedCpuTicks);
     }
 
-    std::printf("\nTriangle fill, time per visited pixel by bounding box\n");
+    std::printf("\nTriangle fill, time per pixel of its bounding box\n");
     std::vector<std::pair<double, const Collector::Figure *>> tris;
     for (const auto &[name, f] : c.figures)
         if (name.rfind("BM_Triangle/", 0) == 0)

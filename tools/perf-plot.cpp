@@ -3,7 +3,7 @@
 //   perf-plot FIGURES.txt OUT.png
 //
 // FIGURES.txt holds "name value" lines as bench/run.sh writes them. The top
-// chart sets each paint stage against the floor and the 1.2 x floor target, and
+// chart sets each paint stage against the floor and the 1.05 x floor target, and
 // the browser's paint against its floor where make bench-web measured them; the
 // bottom one, where frame rates were measured, splits whole frames into
 // presentation and painting. Text uses the tools' 5 x 7 capitals font, and the
@@ -265,7 +265,7 @@ int main(int argc, char **argv)
     y = drawChart(c, y,
                   std::string("PAINT OF ONE FRAME, MICROSECONDS OF ") + (cpu ? "PROCESSOR" : "WALL CLOCK") +
                       " TIME (MEDIANS OF " + reps + ")",
-                  stages, right, 1.2 * floorUs, "TARGET 1.2 X FLOOR");
+                  stages, right, 1.05 * floorUs, "TARGET 1.05 X FLOOR");
     if (!frames.empty())
         drawChart(c, y + 10,
                   std::string("ONE WHOLE FRAME, MS OF ") +
