@@ -11,15 +11,20 @@
 
 function verdict(value, limit, atMost) {
     if (value == "") return "not measured"
-    return (atMost ? value <= limit : value >= limit) ? "met" : "NOT met"
+    return (atMost ? value + 0 <= limit : value + 0 >= limit) ? "met" : "NOT met"
 }
 
-function row(label, wall, cpu, limit, atMost, unit) {
+# One target: the figure by the wall clock and by processor time, given by
+# their names in figures.txt and shown with the printf format spec.
+function row(label, wallKey, cpuKey, spec, limit, atMost, unit,    wall, cpu) {
+    wall = fmt(spec, f[wallKey])
+    cpu = fmt(spec, f[cpuKey])
     if (md) {
         printf "| %s | %s | %s | %s %s%s |\n", label, wall, cpu, atMost ? "≤" : "≥", limit, unit
     } else {
         printf "  %-40s %9s %9s   %-18s %s by processor time, %s by the wall clock\n", label, wall, cpu,
-            (atMost ? "at most " : "at least ") limit unit, verdict(cpu, limit, atMost), verdict(wall, limit, atMost)
+            (atMost ? "at most " : "at least ") limit unit, verdict(f[cpuKey], limit, atMost),
+            verdict(f[wallKey], limit, atMost)
     }
 }
 
@@ -39,12 +44,11 @@ END {
         print "| Target | Wall clock | Processor time | Target |"
         print "|---|---:|---:|---:|"
     }
-    row("renderCube, us a frame", fmt("%.1f", f["cube_us"]), fmt("%.1f", f["cube_cpu_us"]), 30, 1, " us")
-    row("whole paint / floor, turn about", fmt("%.2f", f["paired_paint_over_floor"]),
-        fmt("%.2f", f["paired_cpu_paint_over_floor"]), 1.05, 1, "")
+    row("renderCube, us a frame", "cube_us", "cube_cpu_us", "%.1f", 30, 1, " us")
+    row("whole paint / floor, turn about", "paired_paint_over_floor", "paired_cpu_paint_over_floor", "%.2f", 1.05, 1, "")
     for (j = 1; j <= 2; ++j)
         if (("ratio_" (s = order[j])) in f)
-            row("program / floor loop, " s, fmt("%.2f", f["ratio_" s]), fmt("%.2f", f["cpuratio_" s]), 0.95, 0, "")
+            row("program / floor loop, " s, "ratio_" s, "cpuratio_" s, "%.2f", 0.95, 0, "")
     if (!md) {
         if ("cube_instructions" in f)
             printf "  renderCube: %s instructions a frame (callgrind)\n", f["cube_instructions"]
