@@ -13,6 +13,7 @@
 #include <random>
 
 #include "extended.h"
+#include "shapes.h"
 #include "sincos.h"
 
 namespace {
@@ -21,25 +22,6 @@ namespace {
 
 using Ext = Extended64;
 using X87 = long double;
-
-// The painters' expressions, as they stand in main.cpp.
-template <class W> struct Shapes {
-    static float turnDifference(float x, float c, float z, float s) { return float(W(x) * c - W(z) * s); }
-    static float turnSum(float x, float s, float z, float c) { return float(W(x) * s + W(z) * c); }
-    static float distance(float z, float fov, float camDist) { return float(W(z) + fov + camDist); }
-    static float scale(float fov, float d) { return float(W(fov) / d); }
-    static float screenX(float x, float s) { return float(W(x) * s * 30 + 160); }
-    static float screenY(float y, float s) { return float(120 - W(y) * s * 30); }
-    static float reciprocal(int32_t area) { return float(1 / W(area)); }
-    static float weight(float inv, int32_t e) { return float(inv * W(e)); }
-    static float lastWeight(float w0, float w1) { return float((1 - W(w0)) - w1); }
-    static float depth(float w0, float z0, float w1, float z1, float w2, float z2)
-    {
-        return float((W(w0) * z0 + W(w1) * z1) + W(w2) * z2);
-    }
-    static double quotient(uint64_t t, int32_t divisor) { return double(W(double(t)) / divisor); }
-    static float angle(double quotient, double factor) { return float(W(std::fabs(quotient)) * factor); }
-};
 
 template <class T> bool sameBits(T a, T b)
 {
