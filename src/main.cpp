@@ -383,11 +383,27 @@ void paintFrame()
     return status;
 }
 
+// A picture SDL cannot have read right: no rows, no pixel memory, or rows
+// closer together than a row's bytes. SDL works a surface's pitch out in size_t
+// and keeps it in an int, so a header declaring 2^30 x 1 pixels of 32 bits comes
+// back as a surface with a pitch of 0 (and a width nearer 2^29 with a negative
+// one), from which the reader has read no pixel at all.
+static bool unreadable(const SDL_Surface *surface)
+{
+    const int64_t rowBytes = (int64_t(surface->w) * SDL_BITSPERPIXEL(surface->format) + 7) / 8;
+    return surface->w <= 0 || surface->h <= 0 || !surface->pixels || surface->pitch < rowBytes;
+}
+
 // The overlay is drawn over the whole window with pure black (0, 0, 0) see-through.
 // A picture that cannot be loaded is reported once and the demo runs without it.
-SDL_Texture *loadOverlay(SDL_Renderer *renderer)
+SDL_Texture *overlayTexture(SDL_Renderer *renderer, SDL_Surface *surface)
 {
-    SDL_Surface *surface = SDL_LoadBMP("data/skerrow.bmp");
+    if (surface && unreadable(surface)) {
+        const int w = surface->w, h = surface->h, pitch = surface->pitch;
+        SDL_DestroySurface(surface);
+        SDL_SetError("Unreadable picture: %d x %d pixels, %d bytes a row", w, h, pitch);
+        surface = nullptr;
+    }
     if (surface && SDL_ISPIXELFORMAT_INDEXED(surface->format)) {
         // A colour key on an indexed picture names one palette index, and black
         // may sit at any index, or at several. Keyed in direct colour, every
@@ -412,6 +428,8 @@ SDL_Texture *loadOverlay(SDL_Renderer *renderer)
     SDL_SetTextureBlendMode(overlay, SDL_BLENDMODE_BLEND);
     return overlay;
 }
+
+SDL_Texture *loadOverlay(SDL_Renderer *renderer) { return overlayTexture(renderer, SDL_LoadBMP("data/skerrow.bmp")); }
 
 // The painters address rows 320 words apart, but SDL_LockTexture promises only
 // some row length: a renderer may pad its rows (a GPU's mapped staging memory).

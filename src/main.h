@@ -39,9 +39,13 @@ void paintFrame();
 
 // The overlay texture, pure black see-through; null, after one logged message,
 // when the picture cannot be loaded.
+// overlayTexture does the same from a picture already read (null for a failed
+// read), and takes the picture over.
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 SDL_Texture *loadOverlay(SDL_Renderer *renderer);
+SDL_Texture *overlayTexture(SDL_Renderer *renderer, SDL_Surface *surface);
 
 // One frame, start to finish: lock the frame texture, paint it through pixels
 // (the locked rows, or the program's own frame copied into them row by row when

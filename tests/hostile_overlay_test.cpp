@@ -22,6 +22,7 @@ struct Case {
     std::function<void(const std::string &path)> make; // puts something at data/skerrow.bmp
     Outcome outcome;
     bmp::Picture picture; // for Shown: what was written; blocks of 4 x 4 window pixels or more
+    std::string says = {}; // for Refused: what the one line must say, where it matters
 };
 
 std::function<void(const std::string &)> file(Bytes bytes)
@@ -76,6 +77,12 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
     // 8-bit, pixels that name a colour past the palette's end.
     Bytes pastPalette8 = indexed8;
     pastPalette8.back() = 0xFF;
+    // SDL works a row's bytes out in size_t and keeps them in an int: 2^29 pixels of
+    // 32 bits make 2^31, which the int holds as -2^31. SDL allocates and zeroes the
+    // 2 GiB it worked out, reads no pixel, and hands back the surface; drawn by the
+    // software renderer it crashed the program. (2^30 pixels make a pitch of 0 and
+    // cost 4 GiB; no header shows the wrap for less than 2 GiB.)
+    const Bytes pitchWraps = withHeader(bmp::encode(blocks(1, 1, 1, {red}), Layout::Xrgb32), 18, 1u << 29);
     // Run-length coded (8-bit RLE) with runs that go on past the picture's edge and end.
     Bytes rle = indexed8;
     put32At(rle, 30, 1);
@@ -98,6 +105,8 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
         {"100000 x 100000 in a tiny file", file(tinyAbsurd), Outcome::Refused, {}},
         {"height -2^31", file(withHeader(rgb24, 22, uint32_t(INT_MIN))), Outcome::Refused, {}},
         {"unsupported bits per pixel (7)", file(withHeader(rgb24, 28, 7)), Outcome::Refused, {}},
+        {"32-bit, 2^29 x 1: the row pitch wraps", file(pitchWraps), Outcome::Refused, {},
+         "Overlay load error: Unreadable picture: 536870912 x 1 pixels, -2147483648 bytes a row\n"},
         {"more palette colours than the depth allows", file(withHeader(indexed8, 46, 100000)), Outcome::Either, {}},
         {"4-bit pixels past the palette", file(pastPalette4), Outcome::Either, {}},
         {"8-bit pixels past the palette", file(pastPalette8), Outcome::Refused, {}},
@@ -157,6 +166,9 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
         }
         if (c.outcome == Outcome::Refused) {
             EXPECT_TRUE(refused) << r.err;
+        }
+        if (!c.says.empty()) {
+            EXPECT_EQ(r.err, c.says);
         }
         if (c.outcome == Outcome::Shown) {
             EXPECT_FALSE(refused) << r.err;
