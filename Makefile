@@ -162,3 +162,28 @@ bench-web:
 	@$(MAKE) --no-print-directory web-site
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target quorvane-test
 	@node bench/web_bench.mjs $(WASM_BUILD)
+
+# make fuzz: every fuzz target (tests/fuzz/) for FUZZ_SECONDS each, built with
+# Clang 14's libFuzzer and both sanitizers in build-fuzz/. New inputs go to
+# build-fuzz/corpus/, findings to build-fuzz/findings/; a finding stops the run.
+# Copy a finding into tests/fuzz/corpus/<target>/ once it is understood, so that
+# `make test` replays it ever after. make fuzz-control runs each target once
+# against its deliberate fault and reports how soon it was caught.
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS := 60
+FUZZ_TARGETS := arithmetic frames overlay
+.PHONY: fuzz fuzz-control setup-fuzz
+setup-fuzz:
+	@JOBS=$(JOBS) bash cmake/setup-fuzz.sh
+
+fuzz: setup-fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DQUORVANE_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS:%=fuzz_%)
+	@bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+fuzz-control: setup-fuzz
+	@cmake -S . -B $(FUZZ_BUILD)-control -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DQUORVANE_FUZZ=ON -DQUORVANE_FUZZ_CONTROL=ON >/dev/null
+	cmake --build $(FUZZ_BUILD)-control -j $(JOBS) --target $(FUZZ_TARGETS:%=fuzz_%)
+	@CONTROL=1 bash tests/fuzz/run.sh $(FUZZ_BUILD)-control 600 $(FUZZ_TARGETS)
