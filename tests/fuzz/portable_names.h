@@ -27,8 +27,10 @@ extern uint32_t *pixels __asm__("portable_pixels");
 #define drawFilledTriangle portable_drawFilledTriangle
 #define restoreCubeShape portable_restoreCubeShape
 #define renderCube portable_renderCube
+#define turnCube portable_turnCube
 #define clearFrame portable_clearFrame
 #define paintFrame portable_paintFrame
+#define drawFrame portable_drawFrame
 #define overlayTexture portable_overlayTexture
 #define loadOverlay portable_loadOverlay
 #define SDL_main portable_SDL_main
