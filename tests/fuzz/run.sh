@@ -16,6 +16,7 @@ for target in "$@"; do
     exe=$build/tests/fuzz/fuzz_$target
     findings=$build/findings/$target
     log=$build/fuzz-$target.log
+    [ "${CONTROL:-}" = 1 ] && rm -rf "$findings"
     mkdir -p "$findings"
     if [ "${CONTROL:-}" = 1 ]; then
         corpus=$(mktemp -d)
@@ -34,7 +35,7 @@ for target in "$@"; do
     rate=$(awk -v n="${runs:-0}" -v s="$elapsed" 'BEGIN { printf "%d", n / s }')
     if [ "${CONTROL:-}" = 1 ]; then
         rm -rf "$corpus"
-        if [ $result -ne 0 ]; then
+        if [ $result -ne 0 ] && [ -n "$(ls "$findings")" ]; then
             printf 'fuzz %-10s control caught after %.1f s, %s runs (%s a second): %s\n' "$target" "$elapsed" \
                 "$runs" "$rate" "$(grep -m 1 -E 'differ|ERROR|frame [0-9]' "$log")"
         else
