@@ -21,7 +21,7 @@ struct Case {
     std::string name;
     std::function<void(const std::string &path)> make; // puts something at data/skerrow.bmp
     Outcome outcome;
-    bmp::Picture picture; // for Shown: what was written; blocks of 4 x 4 window pixels or more
+    bmp::Picture picture;  // for Shown: what was written; blocks of 4 x 4 window pixels or more
     std::string says = {}; // for Refused: what the one line must say, where it matters
 };
 
@@ -105,7 +105,10 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
         {"100000 x 100000 in a tiny file", file(tinyAbsurd), Outcome::Refused, {}},
         {"height -2^31", file(withHeader(rgb24, 22, uint32_t(INT_MIN))), Outcome::Refused, {}},
         {"unsupported bits per pixel (7)", file(withHeader(rgb24, 28, 7)), Outcome::Refused, {}},
-        {"32-bit, 2^29 x 1: the row pitch wraps", file(pitchWraps), Outcome::Refused, {},
+        {"32-bit, 2^29 x 1: the row pitch wraps",
+         file(pitchWraps),
+         Outcome::Refused,
+         {},
          "Overlay load error: Unreadable picture: 536870912 x 1 pixels, -2147483648 bytes a row\n"},
         {"more palette colours than the depth allows", file(withHeader(indexed8, 46, 100000)), Outcome::Either, {}},
         {"4-bit pixels past the palette", file(pastPalette4), Outcome::Either, {}},

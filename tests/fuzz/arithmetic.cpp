@@ -142,10 +142,10 @@ bool sameValue(const Ext &e, X87 l)
 
 Ext toExt(X87 l) { return Ext::pair(double(l), double(l - double(l))); }
 
-#define SAME(what, ext, x87, ...)                                                                              \
-    do {                                                                                                       \
-        if (!sameBits(ext, x87))                                                                               \
-            mismatch(what, __VA_ARGS__);                                                                       \
+#define SAME(what, ext, x87, ...)        \
+    do {                                 \
+        if (!sameBits(ext, x87))         \
+            mismatch(what, __VA_ARGS__); \
     } while (0)
 
 void turns(Reader &in)
@@ -189,8 +189,8 @@ void depth(Reader &in)
     const float a = in.real(-40, 1), za = in.real(-10, 10);
     const float b = in.partner(X87(a) * za), zb = in.real(-4, 4);
     const float c = in.partner(X87(a) * za + X87(b) * zb), zc = in.real(-4, 4);
-    SAME("(w0 z0 + w1 z1) + w2 z2", Shapes<Ext>::depth(a, za, b, zb, c, zc), Shapes<X87>::depth(a, za, b, zb, c, zc),
-         a, b, c);
+    SAME("(w0 z0 + w1 z1) + w2 z2", Shapes<Ext>::depth(a, za, b, zb, c, zc), Shapes<X87>::depth(a, za, b, zb, c, zc), a,
+         b, c);
 }
 
 void angles(Reader &in)
