@@ -165,7 +165,7 @@ bench-web:
 
 # make fuzz: every fuzz target (tests/fuzz/) for FUZZ_SECONDS each, built with
 # Clang 14's libFuzzer and both sanitizers in build-fuzz/. New inputs go to
-# build-fuzz/corpus/, findings to build-fuzz/findings/; a finding stops the run.
+# build-fuzz/corpus/, findings to build-fuzz/findings/; a finding fails the run.
 # Copy a finding into tests/fuzz/corpus/<target>/ once it is understood, so that
 # `make test` replays it ever after. make fuzz-control runs each target once
 # against its deliberate fault and reports how soon it was caught.
