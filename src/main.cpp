@@ -242,9 +242,11 @@ void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2,
 // before filling, from the frame's centre to the left and up.
 constexpr int frameOffsetX = -95, frameOffsetY = 20;
 
-// The accumulated rotation rounds every vertex to float every frame, and the
-// rounding leans outward: left alone, over hundreds of millions of frames the
-// cube grows out of its place in the frame and shears. While every vertex's
+// The accumulated rotation rounds every vertex to float every frame, so the cube
+// slowly wears: with the C library's sines, which lean outward, it grew and
+// sheared within hundreds of millions of frames; with correctly rounded ones it
+// kept within 1 % for the 10^9 frames measured (tools/cube-drift.cpp), and this
+// stays as the safety net for longer runs than that. While every vertex's
 // distance from the origin and every edge is within 1 % of the true cube the
 // vertices are left exactly as the arithmetic made them. Past that they are
 // rebuilt as the true cube, turned the way the drifted vertices point, so the
