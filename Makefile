@@ -4,6 +4,8 @@
 # make check    every test again under the address and undefined-behaviour sanitizers
 # make bench    set up as needed, build into build-bench/, and run the benchmarks
 # make verify-trig  check the sine and cosine against MPFR for all 2^32 floats
+# make mutate   plant each fault of tools/mutants.txt in turn and run the fast
+#               tests on it (MUTANTS=a,b for some, SHARD=k/n for a share)
 # make cross-test  cross-build for AArch64 Linux and Windows x86-64 and run every
 #                  test under qemu-user and wine64
 # make format   reformat every C and C++ file; make format-check lists those that differ
@@ -187,3 +189,13 @@ fuzz-control: setup-fuzz
 		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DQUORVANE_FUZZ=ON -DQUORVANE_FUZZ_CONTROL=ON >/dev/null
 	cmake --build $(FUZZ_BUILD)-control -j $(JOBS) --target $(FUZZ_TARGETS:%=fuzz_%)
 	@CONTROL=1 bash tests/fuzz/run.sh $(FUZZ_BUILD)-control 600 $(FUZZ_TARGETS)
+
+# Mutation testing: a scratch copy of the source in build-mutate/, built without
+# link-time optimisation, one mutant at a time. See docs/reliability.md.
+.PHONY: mutate
+mutate: setup-test
+	@$(MAKE) --no-print-directory configure
+	@cmake --build $(BUILD) --target mutate >/dev/null
+	$(BUILD)/mutate --list tools/mutants.txt --source . --work build-mutate --jobs $(JOBS) \
+		--cmake-arg -DCMAKE_PREFIX_PATH=$(PREFIX) --cmake-arg -DQUORVANE_IPO=OFF \
+		$(if $(MUTANTS),--only $(MUTANTS)) $(if $(SHARD),--shard $(SHARD))
