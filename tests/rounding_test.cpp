@@ -1,0 +1,397 @@
+// Every rounding point of the cube's transforms and the triangle fill, value by
+// value. Each painter is compared bit for bit with its formula written out here
+// in x87's own arithmetic (long double where it is x87's type, so the portable
+// core is checked against x87 too; Extended64 elsewhere), on inputs drawn from
+// families that put exact results beside float midpoints and integer cuts.
+//
+// The inputs are searched, not picked: for each plausible misreading of a
+// formula (a value kept wide past its rounding point, evaluated in double, a
+// product rounded on its own, a sum in another order, a comparison made strict)
+// the draw must have met inputs where the misreading gives another result, and
+// the painter must agree with the formula on all of them. The first few such
+// inputs are printed if a painter disagrees, or if a misreading is never met
+// (the families then no longer reach it: after a change of sine and cosine, say).
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "extended.h"
+#include "main.h"
+#include "trouble.h"
+
+namespace {
+
+#if LDBL_MANT_DIG == 64
+using Exact = long double; // x87 itself, whichever Wide the painters were built with
+#else
+using Exact = Extended64;
+#endif
+
+bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same(const Vec3 &a, const Vec3 &b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
+
+// The sine and cosine rotateVec3 uses.
+float sine(float a) { return sinf(a); }
+float cosine(float a) { return cosf(a); }
+
+// Counts, per misreading, the inputs on which it differs from the formula, and
+// keeps the first few for the report.
+struct Misreadings {
+    std::vector<std::string> names;
+    std::vector<long> met;
+    std::vector<std::string> firstMet;
+
+    explicit Misreadings(std::vector<std::string> n) : names(std::move(n)), met(names.size()), firstMet(names.size()) {}
+
+    void note(size_t which, bool differs, const std::string &input)
+    {
+        if (!differs)
+            return;
+        if (met[which]++ < 3)
+            firstMet[which] += "\n    " + input;
+    }
+
+    void expectEachMet(long atLeast) const
+    {
+        for (size_t i = 0; i < names.size(); ++i) {
+            EXPECT_GE(met[i], atLeast) << "the draw no longer meets inputs where \"" << names[i]
+                                       << "\" differs; met on:" << firstMet[i];
+            ::testing::Test::RecordProperty(names[i], int(met[i]));
+        }
+    }
+};
+
+template <class... T> std::string show(const T &...values)
+{
+    std::ostringstream out;
+    out << std::hexfloat;
+    ((out << values << ' '), ...);
+    return out.str();
+}
+
+// ---------------------------------------------------------------------------
+// rotateVec3: six formulas a·p ± b·q, each rounded to float where it is stored.
+
+enum How { AsWritten, KeptWide, InDouble, ProductRounded };
+
+struct TurnReading {
+    const char *name;
+    int step; // 0..5: x1, z1, x2, y2, y3, z3
+    How how;
+};
+
+const TurnReading turnReadings[] = {
+    {"x1 kept wide", 0, KeptWide},        {"z1 kept wide", 1, KeptWide},        {"y2 kept wide", 3, KeptWide},
+    {"x1 in double", 0, InDouble},        {"z1 in double", 1, InDouble},        {"x2 in double", 2, InDouble},
+    {"y2 in double", 3, InDouble},        {"y3 in double", 4, InDouble},        {"z3 in double", 5, InDouble},
+    {"x1 product rounded", 0, ProductRounded}, {"z1 product rounded", 1, ProductRounded},
+    {"x2 product rounded", 2, ProductRounded}, {"y2 product rounded", 3, ProductRounded},
+    {"y3 product rounded", 4, ProductRounded}, {"z3 product rounded", 5, ProductRounded},
+};
+
+struct Angles {
+    float x, y, z;
+};
+
+Vec3 turned(Vec3 v, Angles a, const TurnReading *r)
+{
+    const float cX = cosine(a.x), sX = sine(a.x), cY = cosine(a.y), sY = sine(a.y), cZ = cosine(a.z), sZ = sine(a.z);
+    // a·p + sign·b·q, with a and b floats unless kept wide.
+    auto formula = [&](int step, Exact av, float p, int sign, Exact bv, float q) -> Exact {
+        const How how = r && r->step == step ? r->how : AsWritten;
+        if (how == InDouble)
+            return Exact(sign > 0 ? double(av) * p + double(bv) * q : double(av) * p - double(bv) * q);
+        const Exact first = how == ProductRounded ? Exact(float(av * p)) : av * p;
+        return sign > 0 ? first + bv * q : first - bv * q;
+    };
+    auto store = [&](int step, Exact value) { return r && r->step == step && r->how == KeptWide ? value : Exact(float(value)); };
+    const Exact x = v.x, y = v.y, z = v.z;
+    const Exact x1 = store(0, formula(0, x, cY, -1, z, sY));
+    const Exact z1 = store(1, formula(1, x, sY, +1, z, cY));
+    const Exact x2 = store(2, formula(2, x1, cZ, -1, y, sZ));
+    const Exact y2 = store(3, formula(3, x1, sZ, +1, y, cZ));
+    const Exact y3 = store(4, formula(4, y2, cX, -1, z1, sX));
+    const Exact z3 = store(5, formula(5, y2, sX, +1, z1, cX));
+    return {float(x2), float(y3), float(z3)};
+}
+
+TEST(Rounding, RotateRoundsEachFormulaOnceWhereItIsStored)
+{
+    std::vector<std::string> names;
+    for (const TurnReading &r : turnReadings)
+        names.push_back(r.name);
+    Misreadings misread(names);
+    Draw draw(11);
+    for (int i = 0; i < 60000; ++i) {
+        // Aim at one formula: the angles of the turns before it are 0, so its
+        // operands are the vector's own, and the partner puts the second product
+        // near the 64-bit cut of the first.
+        const int step = draw.between(0, 5);
+        Angles a{draw.real(-12, 1), draw.real(-12, 1), draw.real(-12, 1)};
+        if (step >= 2)
+            a.y = draw.coin() ? 0 : a.y;
+        if (step >= 4)
+            a.z = draw.coin() ? 0 : a.z;
+        const float first = draw.real(-10, 3);
+        float c, s;
+        Vec3 v{draw.real(-10, 3), draw.real(-10, 3), draw.real(-10, 3)};
+        switch (step / 2) {
+        case 0: c = cosine(a.y), s = sine(a.y), v.x = first, v.z = draw.partner(step == 0 ? first * c / s : first * s / c); break;
+        case 1: c = cosine(a.z), s = sine(a.z), v.x = first, v.y = draw.partner(step == 2 ? first * c / s : first * s / c); break;
+        default: c = cosine(a.x), s = sine(a.x), v.y = first, v.z = draw.partner(step == 4 ? first * c / s : first * s / c); break;
+        }
+        const Vec3 want = turned(v, a, nullptr);
+        Vec3 got = v;
+        rotateVec3(&got, a.x, a.y, a.z);
+        const std::string input = show(v.x, v.y, v.z, "angles", a.x, a.y, a.z);
+        ASSERT_TRUE(same(got, want)) << input;
+        for (size_t k = 0; k < std::size(turnReadings); ++k)
+            misread.note(k, !same(turned(v, a, &turnReadings[k]), want), input);
+    }
+    misread.expectEachMet(1);
+}
+
+// ---------------------------------------------------------------------------
+// projectVec3
+
+enum ProjectHow {
+    DistanceKeptWide,
+    DistanceOtherOrder,
+    ScaleKeptWide,
+    XScaledInFloat,
+    XTruncatedFromDouble,
+    YTruncatedFromDouble,
+    ProjectAsWritten
+};
+const char *const projectNames[] = {"d kept wide",       "d added in another order", "s kept wide",
+                                    "(s·30) rounded",    "X truncated from double",  "Y truncated from double"};
+
+Vec2 projected(const Vec3 &v, float fov, float camDist, ProjectHow how)
+{
+    const Exact dw = how == DistanceOtherOrder ? Exact(v.z) + (Exact(fov) + camDist) : Exact(v.z) + fov + camDist;
+    const Exact d = how == DistanceKeptWide ? dw : Exact(float(dw));
+    if (d <= Exact(0.001f))
+        return {-1, -1};
+    const Exact sw = Exact(fov) / d;
+    const Exact s = how == ScaleKeptWide ? sw : Exact(float(sw));
+    Exact x = Exact(v.x) * s * 30 + 160, y = 120 - Exact(v.y) * s * 30;
+    if (how == XScaledInFloat)
+        x = Exact(v.x) * float(s * 30) + 160;
+    const int32_t X = how == XTruncatedFromDouble ? int32_t(double(x)) : int32_t(float(x));
+    const int32_t Y = how == YTruncatedFromDouble ? int32_t(double(y)) : int32_t(float(y));
+    return {X, Y};
+}
+
+TEST(Rounding, ProjectRoundsBeforeItTruncates)
+{
+    Misreadings misread(std::vector<std::string>(std::begin(projectNames), std::end(projectNames)));
+    Draw draw(12);
+    for (int i = 0; i < 100000; ++i) {
+        // The renderer's fov and camDist, or any, or two that nearly cancel.
+        const int kind = draw.between(0, 2);
+        const float fov = kind == 0 ? 50 : kind == 1 ? draw.real(-4, 7) : draw.real(20, 70);
+        const float camDist = kind == 0 ? 3 : kind == 1 ? draw.real(-10, 3) : -fov + draw.real(-4, 4);
+        Vec3 v{draw.real(-20, 1), draw.real(-20, 1), draw.coin() ? draw.real(-30, 0) : draw.partner(fov)};
+        // Aim a coordinate at a whole column or row: the nearest float to the value
+        // that lands on it exactly, or a step or two beside.
+        const float s = float(Exact(fov) / float(Exact(v.z) + fov + camDist));
+        if (draw.coin()) {
+            const float target = float(draw.between(-40, 360) - 160) / (s * 30);
+            v.x = target;
+            for (int k = draw.between(-2, 2); k != 0; k += k > 0 ? -1 : 1)
+                v.x = std::nextafter(v.x, k > 0 ? INFINITY : -INFINITY);
+        }
+        if (draw.coin()) {
+            const float target = float(120 - draw.between(-40, 280)) / (s * 30);
+            v.y = target;
+            for (int k = draw.between(-2, 2); k != 0; k += k > 0 ? -1 : 1)
+                v.y = std::nextafter(v.y, k > 0 ? INFINITY : -INFINITY);
+        }
+        const Vec2 want = projected(v, fov, camDist, ProjectAsWritten), got = projectVec3(&v, fov, camDist);
+        const std::string input = show(v.x, v.y, v.z, "fov", fov, "camDist", camDist);
+        ASSERT_TRUE(got.x == want.x && got.y == want.y) << input;
+        for (int k = 0; k < ProjectAsWritten; ++k) {
+            const Vec2 m = projected(v, fov, camDist, ProjectHow(k));
+            misread.note(size_t(k), m.x != want.x || m.y != want.y, input);
+        }
+    }
+    misread.expectEachMet(1);
+}
+
+// ---------------------------------------------------------------------------
+// drawFilledTriangle: the weights, the tolerance and the depth at a pixel.
+
+enum FillHow {
+    ReciprocalKeptWide,
+    W0KeptWide,
+    W1KeptWide,
+    W2KeptWide,
+    W2InFloat,
+    ToleranceDropped,
+    W0Strict,
+    W1Strict,
+    DepthOtherOrder,
+    DepthInDouble,
+    FillAsWritten
+};
+const char *const fillNames[] = {"1/area kept wide", "w0 kept wide", "w1 kept wide", "w2 kept wide",
+                                 "w2 in float",      "no tolerance", "w0 >= made strict", "w1 >= made strict",
+                                 "depth summed in another order", "depth in double"};
+
+struct Triangle {
+    Vec2 p[3];
+    float z[3];
+};
+
+struct Sample {
+    bool inside;
+    float depth;
+    bool operator==(const Sample &o) const { return inside == o.inside && (!inside || same(depth, o.depth)); }
+};
+
+Sample sampled(const Triangle &t, int x, int y, FillHow how)
+{
+    const Vec2 p0 = t.p[0], p1 = t.p[1], p2 = t.p[2];
+    const float area = float((p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y));
+    if (std::fabs(area) < 0.00001f)
+        return {false, 0};
+    const Exact inv = how == ReciprocalKeptWide ? 1 / Exact(area) : Exact(float(1 / Exact(area)));
+    const int32_t e0 = (p1.x - x) * (p2.y - y) - (p2.x - x) * (p1.y - y);
+    const int32_t e1 = (p2.x - x) * (p0.y - y) - (p0.x - x) * (p2.y - y);
+    const Exact w0 = how == W0KeptWide ? inv * Exact(e0) : Exact(float(inv * Exact(e0)));
+    const Exact w1 = how == W1KeptWide ? inv * Exact(e1) : Exact(float(inv * Exact(e1)));
+    Exact w2 = (1 - w0) - w1;
+    if (how == W2InFloat)
+        w2 = Exact((1 - float(w0)) - float(w1));
+    else if (how != W2KeptWide)
+        w2 = Exact(float(w2));
+    const Exact tolerance = how == ToleranceDropped ? Exact(0.0f) : Exact(-0.00001f);
+    auto passes = [&](const Exact &w, FillHow strict) { return how == strict ? w > tolerance : w >= tolerance; };
+    if (!(passes(w0, W0Strict) && passes(w1, W1Strict) && w2 >= tolerance))
+        return {false, 0};
+    Exact depth = (w0 * t.z[0] + w1 * t.z[1]) + w2 * t.z[2];
+    if (how == DepthOtherOrder)
+        depth = w0 * t.z[0] + (w1 * t.z[1] + w2 * t.z[2]);
+    if (how == DepthInDouble)
+        depth = Exact((double(w0) * t.z[0] + double(w1) * t.z[1]) + double(w2) * t.z[2]);
+    return {true, float(depth)};
+}
+
+// Whether the fill draws (x, y) on a cleared buffer.
+bool drawsAt(const Triangle &t, int x, int y, std::vector<uint32_t> &frame)
+{
+    pixels = frame.data();
+    std::fill(frame.begin(), frame.end(), 0);
+    initZBuffer();
+    drawFilledTriangle(t.p[0], t.p[1], t.p[2], t.z[0], t.z[1], t.z[2], 1);
+    return frame[size_t(x + (239 - y) * 320)] != 0;
+}
+
+// Whether the fill draws (x, y) and stores exactly depth there.
+bool holds(const Triangle &t, int x, int y, float depth, std::vector<uint32_t> &frame)
+{
+    if (!drawsAt(t, x, y, frame))
+        return false;
+    uint32_t &word = frame[size_t(x + (239 - y) * 320)];
+    // A constant-depth probe at (x, y) gets in only above the stored depth.
+    auto beats = [&](float d) {
+        const uint32_t before = word;
+        drawFilledTriangle({x, y}, {x + 1, y}, {x, y + 1}, d, d, d, 6);
+        const bool in = word != before;
+        return in;
+    };
+    return !beats(depth) && beats(std::nextafter(depth, INFINITY));
+}
+
+Triangle drawTriangle(Draw &draw)
+{
+    Triangle t;
+    const int reach = draw.coin() ? 400 : 16000; // within the frame's reach, or huge
+    for (Vec2 &p : t.p)
+        p = {draw.between(-reach / 4, reach), draw.between(-reach / 4, reach)};
+    // Depths that make the three products straddle the 64-bit cut of one another.
+    t.z[0] = draw.real(-2, 8);
+    t.z[1] = draw.coin() ? 0.0f : draw.partner(t.z[0]);
+    t.z[2] = draw.partner(t.z[0]);
+    if (draw.coin())
+        t.z[0] = draw.sign(float(draw.between(1, 40) * 2 + 1)) * std::ldexp(1.0f, draw.between(-3, 5));
+    return t;
+}
+
+TEST(Rounding, FillWeighsAndInterpolatesAsWritten)
+{
+    Misreadings misread(std::vector<std::string>(std::begin(fillNames), std::end(fillNames)));
+    std::vector<std::pair<Triangle, Vec2>> table; // the inputs the painter is checked on
+    auto describe = [](const Triangle &t, Vec2 at) {
+        return show("corners", t.p[0].x, t.p[0].y, t.p[1].x, t.p[1].y, t.p[2].x, t.p[2].y, "depths", t.z[0], t.z[1],
+                    t.z[2], "pixel", at.x, at.y);
+    };
+    auto consider = [&](const Triangle &t, Vec2 at, bool keep) {
+        const Sample want = sampled(t, at.x, at.y, FillAsWritten);
+        for (int k = 0; k < FillAsWritten; ++k) {
+            const bool differs = !(sampled(t, at.x, at.y, FillHow(k)) == want);
+            keep = keep || (differs && misread.met[size_t(k)] < 5);
+            misread.note(size_t(k), differs, describe(t, at));
+        }
+        if (keep)
+            table.push_back({t, at});
+    };
+
+    Draw draw(13);
+    for (int i = 0; i < 200000; ++i) {
+        const Triangle t = drawTriangle(draw);
+        const int minX = std::max(0, std::min({t.p[0].x, t.p[1].x, t.p[2].x}));
+        const int maxX = std::min(319, std::max({t.p[0].x, t.p[1].x, t.p[2].x}));
+        const int minY = std::max(0, std::min({t.p[0].y, t.p[1].y, t.p[2].y}));
+        const int maxY = std::min(239, std::max({t.p[0].y, t.p[1].y, t.p[2].y}));
+        if (minX <= maxX && minY <= maxY)
+            consider(t, {draw.between(minX, maxX), draw.between(minY, maxY)}, i % 4000 == 0);
+    }
+
+    // A weight exactly at the tolerance, -0.00001f, for the strictness of its
+    // test. The edge (a, b) rises one row over at most a frame's width, so along a
+    // row its value e steps by one a column and the frame meets every value near
+    // the line; the corner far above or below makes the area large. Where
+    // float(inv * e) is exactly -0.00001f for some e, the pixel with that value,
+    // with the corners in two orders, puts it in w0 and in w1.
+    for (int i = 0; i < 3000000; ++i) {
+        const int y0 = draw.between(1, 238);
+        const Vec2 a{draw.between(0, 319), y0};
+        const Vec2 b{a.x + (draw.coin() ? 1 : -1) * draw.between(100, 320), y0 + (draw.coin() ? 1 : -1)};
+        const Vec2 far{draw.between(-300, 600), y0 + (draw.coin() ? 1 : -1) * draw.between(12000, 16000)};
+        const int32_t area = (b.x - a.x) * (far.y - a.y) - (far.x - a.x) * (b.y - a.y); // of (a, b, far)
+        const Exact inv = Exact(float(1 / Exact(area)));
+        const int32_t guess = int32_t(std::lround(double(Exact(-0.00001f) / inv)));
+        for (int32_t e = guess - 1; e <= guess + 1; ++e) {
+            if (float(inv * Exact(e)) != -0.00001f)
+                continue;
+            auto edge = [&](int x, int y) { return (a.x - x) * (b.y - y) - (b.x - x) * (a.y - y); };
+            for (int y = 0; y < 240; ++y) {
+                const int step = edge(1, y) - edge(0, y); // one column: +-1
+                const int x = (e - edge(0, y)) / step;
+                if (x >= 0 && x < 320 && edge(x, y) == e) {
+                    consider({{far, a, b}, {1, 1, 1}}, {x, y}, false);
+                    consider({{b, far, a}, {1, 1, 1}}, {x, y}, false);
+                }
+            }
+        }
+    }
+
+    std::vector<uint32_t> frame(320 * 240);
+    for (const auto &[t, at] : table) {
+        const Sample want = sampled(t, at.x, at.y, FillAsWritten);
+        if (want.inside)
+            ASSERT_TRUE(holds(t, at.x, at.y, want.depth, frame)) << describe(t, at) << "should hold depth " << want.depth;
+        else
+            ASSERT_FALSE(drawsAt(t, at.x, at.y, frame)) << describe(t, at) << "should not draw";
+    }
+    misread.expectEachMet(1);
+}
+
+} // namespace
