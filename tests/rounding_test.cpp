@@ -87,12 +87,21 @@ struct TurnReading {
 };
 
 const TurnReading turnReadings[] = {
-    {"x1 kept wide", 0, KeptWide},        {"z1 kept wide", 1, KeptWide},        {"y2 kept wide", 3, KeptWide},
-    {"x1 in double", 0, InDouble},        {"z1 in double", 1, InDouble},        {"x2 in double", 2, InDouble},
-    {"y2 in double", 3, InDouble},        {"y3 in double", 4, InDouble},        {"z3 in double", 5, InDouble},
-    {"x1 product rounded", 0, ProductRounded}, {"z1 product rounded", 1, ProductRounded},
-    {"x2 product rounded", 2, ProductRounded}, {"y2 product rounded", 3, ProductRounded},
-    {"y3 product rounded", 4, ProductRounded}, {"z3 product rounded", 5, ProductRounded},
+    {"x1 kept wide", 0, KeptWide},
+    {"z1 kept wide", 1, KeptWide},
+    {"y2 kept wide", 3, KeptWide},
+    {"x1 in double", 0, InDouble},
+    {"z1 in double", 1, InDouble},
+    {"x2 in double", 2, InDouble},
+    {"y2 in double", 3, InDouble},
+    {"y3 in double", 4, InDouble},
+    {"z3 in double", 5, InDouble},
+    {"x1 product rounded", 0, ProductRounded},
+    {"z1 product rounded", 1, ProductRounded},
+    {"x2 product rounded", 2, ProductRounded},
+    {"y2 product rounded", 3, ProductRounded},
+    {"y3 product rounded", 4, ProductRounded},
+    {"z3 product rounded", 5, ProductRounded},
 };
 
 struct Angles {
@@ -110,7 +119,9 @@ Vec3 turned(Vec3 v, Angles a, const TurnReading *r)
         const Exact first = how == ProductRounded ? Exact(float(av * p)) : av * p;
         return sign > 0 ? first + bv * q : first - bv * q;
     };
-    auto store = [&](int step, Exact value) { return r && r->step == step && r->how == KeptWide ? value : Exact(float(value)); };
+    auto store = [&](int step, Exact value) {
+        return r && r->step == step && r->how == KeptWide ? value : Exact(float(value));
+    };
     const Exact x = v.x, y = v.y, z = v.z;
     const Exact x1 = store(0, formula(0, x, cY, -1, z, sY));
     const Exact z1 = store(1, formula(1, x, sY, +1, z, cY));
@@ -142,9 +153,15 @@ TEST(Rounding, RotateRoundsEachFormulaOnceWhereItIsStored)
         float c, s;
         Vec3 v{draw.real(-10, 3), draw.real(-10, 3), draw.real(-10, 3)};
         switch (step / 2) {
-        case 0: c = cosine(a.y), s = sine(a.y), v.x = first, v.z = draw.partner(step == 0 ? first * c / s : first * s / c); break;
-        case 1: c = cosine(a.z), s = sine(a.z), v.x = first, v.y = draw.partner(step == 2 ? first * c / s : first * s / c); break;
-        default: c = cosine(a.x), s = sine(a.x), v.y = first, v.z = draw.partner(step == 4 ? first * c / s : first * s / c); break;
+        case 0:
+            c = cosine(a.y), s = sine(a.y), v.x = first, v.z = draw.partner(step == 0 ? first * c / s : first * s / c);
+            break;
+        case 1:
+            c = cosine(a.z), s = sine(a.z), v.x = first, v.y = draw.partner(step == 2 ? first * c / s : first * s / c);
+            break;
+        default:
+            c = cosine(a.x), s = sine(a.x), v.y = first, v.z = draw.partner(step == 4 ? first * c / s : first * s / c);
+            break;
         }
         const Vec3 want = turned(v, a, nullptr);
         Vec3 got = v;
@@ -169,8 +186,8 @@ enum ProjectHow {
     YTruncatedFromDouble,
     ProjectAsWritten
 };
-const char *const projectNames[] = {"d kept wide",       "d added in another order", "s kept wide",
-                                    "(s·30) rounded",    "X truncated from double",  "Y truncated from double"};
+const char *const projectNames[] = {"d kept wide",    "d added in another order", "s kept wide",
+                                    "(s·30) rounded", "X truncated from double",  "Y truncated from double"};
 
 Vec2 projected(const Vec3 &v, float fov, float camDist, ProjectHow how)
 {
@@ -240,9 +257,10 @@ enum FillHow {
     DepthInDouble,
     FillAsWritten
 };
-const char *const fillNames[] = {"1/area kept wide", "w0 kept wide", "w1 kept wide", "w2 kept wide",
-                                 "w2 in float",      "no tolerance", "w0 >= made strict", "w1 >= made strict",
-                                 "depth summed in another order", "depth in double"};
+const char *const fillNames[] = {"1/area kept wide",  "w0 kept wide",      "w1 kept wide",
+                                 "w2 kept wide",      "w2 in float",       "no tolerance",
+                                 "w0 >= made strict", "w1 >= made strict", "depth summed in another order",
+                                 "depth in double"};
 
 struct Triangle {
     Vec2 p[3];
@@ -387,7 +405,8 @@ TEST(Rounding, FillWeighsAndInterpolatesAsWritten)
     for (const auto &[t, at] : table) {
         const Sample want = sampled(t, at.x, at.y, FillAsWritten);
         if (want.inside)
-            ASSERT_TRUE(holds(t, at.x, at.y, want.depth, frame)) << describe(t, at) << "should hold depth " << want.depth;
+            ASSERT_TRUE(holds(t, at.x, at.y, want.depth, frame))
+                << describe(t, at) << "should hold depth " << want.depth;
         else
             ASSERT_FALSE(drawsAt(t, at.x, at.y, frame)) << describe(t, at) << "should not draw";
     }

@@ -158,10 +158,14 @@ struct LongSpin {
 };
 
 const LongSpin longSpins[] = {
-    {"from the start, 60 frames a second", 0, 16,
+    {"from the start, 60 frames a second",
+     0,
+     16,
      {{99, 0xABF9F07F7AC95A09u}, {999, 0xDC0F6BE0FF7CFBDDu}, {11999, 0xAAC8D7547B854EC1u}},
      0x0F9EF378D4A3313Cu},
-    {"an hour in, 60 frames a second", 3600000, 16,
+    {"an hour in, 60 frames a second",
+     3600000,
+     16,
      {{99, 0x0340AB08A5F1F7F1u}, {2999, 0x516931B5C8685639u}},
      0x7520FF8427D7C59Du},
 };

@@ -46,7 +46,8 @@ int main()
     // Midpoints of floats from 600 up: angles after a week or more of running.
     for (float f = 600.0f; f < 65536.0f && (y < most || z < most); f = std::nextafter(f, 65536.0f)) {
         const long double m = ((long double)f + std::nextafter(f, 65536.0f)) / 2;
-        const uint64_t nearY = uint64_t(llroundl(m / 1.2L * 2000000)), nearZ = uint64_t(llroundl(m / factorZ * 1000000));
+        const uint64_t nearY = uint64_t(llroundl(m / 1.2L * 2000000)),
+                       nearZ = uint64_t(llroundl(m / factorZ * 1000000));
         for (uint64_t t = nearY - 2; y < most && t <= nearY + 2; ++t)
             if (productInDouble(t)) {
                 std::printf("    {%lluu, \"angleY's product in double\"},\n", (unsigned long long)t);

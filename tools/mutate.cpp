@@ -287,7 +287,8 @@ int main(int argc, char **argv)
                 if (!trim(name).empty())
                     only.insert(trim(name));
         } else if (a == "--shard") {
-            if (std::sscanf(next().c_str(), "%d/%d", &shard, &shards) != 2 || shards < 1 || shard < 0 || shard >= shards) {
+            if (std::sscanf(next().c_str(), "%d/%d", &shard, &shards) != 2 || shards < 1 || shard < 0 ||
+                shard >= shards) {
                 std::cerr << "mutate: --shard wants k/n with 0 <= k < n\n";
                 return 2;
             }
@@ -349,14 +350,16 @@ int main(int argc, char **argv)
     for (const std::string &a : cmakeArgs)
         configure += " " + quote(a);
     const std::string buildCommand = "cmake --build " + quote(build.string()) + " -j " + std::to_string(jobs);
-    const std::string ctest = "cd " + quote(build.string()) + " && ctest --output-on-failure --stop-on-failure --timeout 300 -j " +
+    const std::string ctest = "cd " + quote(build.string()) +
+                              " && ctest --output-on-failure --stop-on-failure --timeout 300 -j " +
                               std::to_string(jobs);
     const std::string unit = "-L unit", endToEnd = "-L e2e -LE slow";
 
     // The unmutated copy, whole: it must build and pass, or no verdict means anything.
     std::cout << "mutate: building the unmutated copy in " << build.string() << "\n" << std::flush;
     if (run(configure + " && " + buildCommand, logs / "baseline-build.log") != 0) {
-        std::cerr << "mutate: the unmutated source does not build; see " << (logs / "baseline-build.log").string() << "\n";
+        std::cerr << "mutate: the unmutated source does not build; see " << (logs / "baseline-build.log").string()
+                  << "\n";
         return 1;
     }
     const std::set<std::string> unitTargets = targetsOf(build, unit, logs / "unit-tests.log");
@@ -447,8 +450,8 @@ int main(int argc, char **argv)
         }
     }
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    std::printf("\n%d killed, %d survived, %d equivalent, %d stale, unbuildable or wrongly marked; %.0f s in all\n", killed,
-                survived, equivalent, broken, total);
+    std::printf("\n%d killed, %d survived, %d equivalent, %d stale, unbuildable or wrongly marked; %.0f s in all\n",
+                killed, survived, equivalent, broken, total);
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }
