@@ -225,12 +225,30 @@ std::set<std::string> targetsOf(const fs::path &build, const std::string &select
     return targets;
 }
 
-void copyTree(const fs::path &from, const fs::path &to)
+// Brings the copy up to the source, rewriting only the files that differ, so a
+// second run in the same place rebuilds only what changed.
+void syncTree(const fs::path &from, const fs::path &to)
 {
-    fs::create_directories(to);
     for (const char *entry : {"CMakeLists.txt", "src", "tests", "tools", "cmake", "data", "bench"}) {
-        if (fs::exists(from / entry))
-            fs::copy(from / entry, to / entry, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        if (!fs::exists(from / entry))
+            continue;
+        std::vector<fs::path> files;
+        if (fs::is_directory(from / entry)) {
+            for (const auto &f : fs::recursive_directory_iterator(from / entry))
+                if (f.is_regular_file())
+                    files.push_back(f.path());
+        } else {
+            files.push_back(from / entry);
+        }
+        for (const fs::path &f : files) {
+            const fs::path target = to / fs::relative(f, from);
+            const std::string text = readFile(f);
+            if (fs::exists(target) && readFile(target) == text)
+                continue;
+            fs::create_directories(target.parent_path());
+            writeFile(target, text);
+            fs::permissions(target, fs::status(f).permissions());
+        }
     }
 }
 
@@ -255,7 +273,7 @@ bool touchesSdl(const Mutant &m)
 int main(int argc, char **argv)
 {
     fs::path list = "tools/mutants.txt", source = ".", work = "build-mutate";
-    std::set<std::string> only;
+    std::vector<std::string> only;
     int shard = 0, shards = 1, jobs = 2;
     bool checkOnly = false;
     std::vector<std::string> cmakeArgs;
@@ -285,7 +303,7 @@ int main(int argc, char **argv)
             std::string name;
             while (std::getline(names, name, ','))
                 if (!trim(name).empty())
-                    only.insert(trim(name));
+                    only.push_back(trim(name));
         } else if (a == "--shard") {
             if (std::sscanf(next().c_str(), "%d/%d", &shard, &shards) != 2 || shards < 1 || shard < 0 ||
                 shard >= shards) {
@@ -332,18 +350,19 @@ int main(int argc, char **argv)
         return stale.empty() ? 0 : 1;
     }
 
-    std::vector<const Mutant *> chosen;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const Mutant &m = all[i];
-        if (!only.empty() ? only.count(m.name) : int(i % size_t(shards)) == shard)
-            chosen.push_back(&m);
-    }
+    std::vector<const Mutant *> chosen; // in the order --only names them, else the list's
+    for (const std::string &name : only)
+        for (const Mutant &m : all)
+            if (m.name == name)
+                chosen.push_back(&m);
+    for (size_t i = 0; only.empty() && i < all.size(); ++i)
+        if (int(i % size_t(shards)) == shard)
+            chosen.push_back(&all[i]);
 
     const auto began = std::chrono::steady_clock::now();
     const fs::path copy = work / "source", build = work / "build", logs = work / "logs";
-    fs::remove_all(copy);
     fs::remove_all(logs);
-    copyTree(source, copy);
+    syncTree(source, copy);
     fs::create_directories(logs);
 
     std::string configure = "cmake -S " + quote(copy.string()) + " -B " + quote(build.string());
