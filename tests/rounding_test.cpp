@@ -23,6 +23,7 @@
 
 #include "extended.h"
 #include "main.h"
+#include "sincos.h"
 #include "trouble.h"
 
 namespace {
@@ -37,8 +38,8 @@ bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool same(const Vec3 &a, const Vec3 &b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
 
 // The sine and cosine rotateVec3 uses.
-float sine(float a) { return sinf(a); }
-float cosine(float a) { return cosf(a); }
+float sine(float a) { return roundedSin(a); }
+float cosine(float a) { return roundedCos(a); }
 
 // Counts, per misreading, the inputs on which it differs from the formula, and
 // keeps the first few for the report.
