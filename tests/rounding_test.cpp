@@ -15,6 +15,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -190,6 +191,8 @@ enum ProjectHow {
 const char *const projectNames[] = {"d kept wide",    "d added in another order", "s kept wide",
                                     "(s·30) rounded", "X truncated from double",  "Y truncated from double"};
 
+constexpr int32_t outOfRange = INT32_MIN;
+
 Vec2 projected(const Vec3 &v, float fov, float camDist, ProjectHow how)
 {
     const Exact dw = how == DistanceOtherOrder ? Exact(v.z) + (Exact(fov) + camDist) : Exact(v.z) + fov + camDist;
@@ -201,8 +204,11 @@ Vec2 projected(const Vec3 &v, float fov, float camDist, ProjectHow how)
     Exact x = Exact(v.x) * s * 30 + 160, y = 120 - Exact(v.y) * s * 30;
     if (how == XScaledInFloat)
         x = Exact(v.x) * float(s * 30) + 160;
-    const int32_t X = how == XTruncatedFromDouble ? int32_t(double(x)) : int32_t(float(x));
-    const int32_t Y = how == YTruncatedFromDouble ? int32_t(double(y)) : int32_t(float(y));
+    // Past a 32-bit int the conversion is undefined and the projection left open:
+    // such a coordinate reads as outOfRange, and the test passes over the input.
+    auto truncated = [](double value) { return std::fabs(value) < 2147483648.0 ? int32_t(value) : outOfRange; };
+    const int32_t X = how == XTruncatedFromDouble ? truncated(double(x)) : truncated(double(float(x)));
+    const int32_t Y = how == YTruncatedFromDouble ? truncated(double(y)) : truncated(double(float(y)));
     return {X, Y};
 }
 
@@ -231,7 +237,10 @@ TEST(Rounding, ProjectRoundsBeforeItTruncates)
             for (int k = draw.between(-2, 2); k != 0; k += k > 0 ? -1 : 1)
                 v.y = std::nextafter(v.y, k > 0 ? INFINITY : -INFINITY);
         }
-        const Vec2 want = projected(v, fov, camDist, ProjectAsWritten), got = projectVec3(&v, fov, camDist);
+        const Vec2 want = projected(v, fov, camDist, ProjectAsWritten);
+        if (want.x == outOfRange || want.y == outOfRange)
+            continue;
+        const Vec2 got = projectVec3(&v, fov, camDist);
         const std::string input = show(v.x, v.y, v.z, "fov", fov, "camDist", camDist);
         ASSERT_TRUE(got.x == want.x && got.y == want.y) << input;
         for (int k = 0; k < ProjectAsWritten; ++k) {
