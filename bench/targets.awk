@@ -15,10 +15,10 @@ function verdict(value, limit, atMost) {
 }
 
 # One target: the figure by the wall clock and by processor time, given by
-# their names in figures.txt and shown with the printf format spec.
-function row(label, wallKey, cpuKey, spec, limit, atMost, unit,    wall, cpu) {
-    wall = fmt(spec, f[wallKey])
-    cpu = fmt(spec, f[cpuKey])
+# their names in figures.txt and shown with the printf format `shown`.
+function row(label, wallKey, cpuKey, shown, limit, atMost, unit,    wall, cpu) {
+    wall = fmt(shown, f[wallKey])
+    cpu = fmt(shown, f[cpuKey])
     if (md) {
         printf "| %s | %s | %s | %s %s%s |\n", label, wall, cpu, atMost ? "≤" : "≥", limit, unit
     } else {
@@ -28,7 +28,7 @@ function row(label, wallKey, cpuKey, spec, limit, atMost, unit,    wall, cpu) {
     }
 }
 
-function fmt(spec, value) { return value == "" ? "-" : sprintf(spec, value) }
+function fmt(shown, value) { return value == "" ? "-" : sprintf(shown, value) }
 
 END {
     settings["offscreen"] = "offscreen, " f["renderer_offscreen"] " renderer"

@@ -29,12 +29,6 @@
 
 namespace {
 
-#if LDBL_MANT_DIG == 64
-using Exact = long double; // x87 itself, whichever Wide the painters were built with
-#else
-using Exact = Extended64;
-#endif
-
 bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool same(const Vec3 &a, const Vec3 &b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
 

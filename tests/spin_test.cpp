@@ -10,14 +10,9 @@
 #include "extended.h"
 #include "main.h"
 #include "ticks.h"
+#include "trouble.h"
 
 namespace {
-
-#if LDBL_MANT_DIG == 64
-using Exact = long double; // x87 itself, whichever Wide the painters were built with
-#else
-using Exact = Extended64;
-#endif
 
 const Vec3 modelCube[8] = {
     {-0.8f, -0.8f, -0.8f}, {+0.8f, -0.8f, -0.8f}, {+0.8f, +0.8f, -0.8f}, {-0.8f, +0.8f, -0.8f},
