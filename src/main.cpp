@@ -102,10 +102,21 @@ constexpr float depthCleared = -1e9f;
 
 constexpr int lastColumn = frameWidth - 1, lastRow = frameHeight - 1;
 
+// The part of the buffer the fill may have written since it was last cleared:
+// the cube covers a few thousand of the 76,800 entries, so clearing only that
+// part leaves the buffer as a whole clear would, for a fraction of the stores.
+// It starts as the whole buffer, whose entries start at 0.
+struct Box {
+    int left, top, right, bottom;
+};
+static Box written = {0, 0, lastColumn, lastRow};
+
 void initZBuffer()
 {
-    for (int i = 0; i < frameWidth * frameHeight; ++i)
-        zBuffer[i] = depthCleared;
+    for (int y = written.top; y <= written.bottom; ++y)
+        for (int x = written.left; x <= written.right; ++x)
+            zBuffer[y * frameWidth + x] = depthCleared;
+    written = {frameWidth, frameHeight, -1, -1};
 }
 
 // The columns of one row where an edge can let a pixel through: its edge value,
@@ -199,6 +210,10 @@ void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2,
             narrowToEdge(sign * (e[0] + e[2] * y), sign * e[1], margin, first, last);
         if (first > last)
             continue;
+        written.left = SDL_min(written.left, int(first));
+        written.right = SDL_max(written.right, int(last));
+        written.top = SDL_min(written.top, y);
+        written.bottom = SDL_max(written.bottom, y);
 
         // Stepped along the row, the edge values stay the integers the formula
         // gives, and inv times them stays exact in double: each step adds an
