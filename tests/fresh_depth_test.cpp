@@ -1,4 +1,5 @@
-// A process of its own: the depth buffer as it is before anything has cleared it.
+// Each test a process of its own: the depth buffer as it is before anything has
+// cleared it, and after the first clear.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,4 +16,15 @@ TEST(FreshDepthBuffer, HoldsZeroUntilTheFirstClear)
         ASSERT_EQ(w, 0u) << "a negative depth got past the zeroed buffer";
     drawFilledTriangle({0, 0}, {10, 0}, {0, 10}, 0.5f, 0.5f, 0.5f, 1);
     EXPECT_EQ(frame[frames::index(0, 0)], frames::faceColours[0]);
+}
+
+TEST(FreshDepthBuffer, TheFirstClearReachesEveryEntry)
+{
+    std::vector<uint32_t> frame(320 * 240, 0);
+    pixels = frame.data();
+    initZBuffer();
+    // Covers the frame; -5 is above the cleared depth, though below the zeros.
+    drawFilledTriangle({0, 0}, {640, 0}, {0, 480}, -5, -5, -5, 1);
+    for (uint32_t w : frame)
+        ASSERT_EQ(w, frames::faceColours[0]) << "an entry the first clear missed kept its zero";
 }
