@@ -202,7 +202,7 @@ void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2,
     // multiple of 2^-49, and below 2; 1 - w0 and then - w1 are multiples of 2^-49
     // below 4, exact in double's 53 bits as in 64: both round the exact value.
     const bool exactInDouble = a <= int64_t(1) << 26;
-    const double invDouble = inv;
+    const double invDouble = double(inv);
 
     for (int y = int(minY); y <= maxY; ++y) {
         int64_t first = int(minX), last = int(maxX);
