@@ -202,6 +202,11 @@ void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2,
     // multiple of 2^-49, and below 2; 1 - w0 and then - w1 are multiples of 2^-49
     // below 4, exact in double's 53 bits as in 64: both round the exact value.
     const bool exactInDouble = a <= int64_t(1) << 26;
+    // Without a margin a row's columns are inside or on the triangle, where
+    // every weight passes: w0 and w1 are at least 0 and at most fk / a times
+    // (1 + 2^-24)^2 (1 / a and the product each rounded once), so w0 + w1 is at
+    // most 1 + 2^-22 and w2 at least -2^-21, well above -0.00001.
+    const bool everyColumnPasses = margin == 0;
     const double invDouble = double(inv);
 
     for (int y = int(minY); y <= maxY; ++y) {
@@ -237,7 +242,7 @@ void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2,
             }
             // Inclusive and absolute: a pixel a hair outside one edge of a very
             // large triangle still passes. A weight that is not a number fails.
-            if (!(w0 >= -0.00001f && w1 >= -0.00001f && w2 >= -0.00001f))
+            if (!everyColumnPasses && !(w0 >= -0.00001f && w1 >= -0.00001f && w2 >= -0.00001f))
                 continue;
 
             const float depth = float((Wide(w0) * z0 + Wide(w1) * z1) + Wide(w2) * z2);
