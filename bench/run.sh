@@ -61,6 +61,19 @@ else
     echo "bench: no valgrind, so no instruction count of the cube" >&2
 fi
 
+# The cube over a whole turn: 50,000 frames from a fixed clock, processor time.
+# A run of the same frames can take half as long again as another when the
+# machine's other guests are busy; the fastest run is the least disturbed.
+turns=$(for r in $(seq "$reps"); do "$build/bench/cube_frames" 50000 | cut -d' ' -f1; done | sort -g)
+cubeTurn=$(echo "$turns" | sed -n "$(((reps + 1) / 2))p")
+cubeTurnBest=$(echo "$turns" | head -1)
+{
+    echo "cube_turn_cpu_us $cubeTurn"
+    echo "cube_turn_best_cpu_us $cubeTurnBest"
+} >>"$figures"
+echo "renderCube over a whole turn: $cubeTurn us a frame, $cubeTurnBest in the fastest run" \
+    "(processor time, 50,000 frames of cube_frames, median of $reps)"
+
 # ---- 2. Whole frames.
 tmp=$(mktemp -d)
 xvfb=

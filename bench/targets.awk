@@ -45,11 +45,15 @@ END {
         print "|---|---:|---:|---:|"
     }
     row("renderCube, us a frame", "cube_us", "cube_cpu_us", "%.1f", 30, 1, " us")
+    if ("cube_turn_cpu_us" in f)
+        row("renderCube over a whole turn, us a frame", "cube_turn_us", "cube_turn_cpu_us", "%.1f", 30, 1, " us")
     row("whole paint / floor, turn about", "paired_paint_over_floor", "paired_cpu_paint_over_floor", "%.2f", 1.05, 1, "")
     for (j = 1; j <= 2; ++j)
         if (("ratio_" (s = order[j])) in f)
             row("program / floor loop, " s, "ratio_" s, "cpuratio_" s, "%.2f", 0.95, 0, "")
     if (!md) {
+        if ("cube_turn_best_cpu_us" in f)
+            printf "  renderCube over a whole turn: %.1f us a frame in the fastest of the runs\n", f["cube_turn_best_cpu_us"]
         if ("cube_instructions" in f)
             printf "  renderCube: %s instructions a frame (callgrind)\n", f["cube_instructions"]
         for (j = 1; j <= 2; ++j)
@@ -70,6 +74,9 @@ END {
     }
     printf "| whole paint / floor, taken turn about | %s | %s |\n", fmt("%.3f", f["paired_paint_over_floor"]),
         fmt("%.3f", f["paired_cpu_paint_over_floor"])
+    if ("cube_turn_best_cpu_us" in f)
+        printf "\nOver a whole turn (`bench/cube_frames`, 50,000 frames from a fixed clock) `renderCube` took %.1f us a frame in the fastest run, %.1f in the median one.\n",
+            f["cube_turn_best_cpu_us"], f["cube_turn_cpu_us"]
     if ("cube_instructions" in f)
         printf "\n`renderCube` executes %s instructions a frame (callgrind, 1000 frames of `bench/cube_frames`).\n",
             f["cube_instructions"]
