@@ -180,10 +180,18 @@ enum ProjectHow {
     XScaledInFloat,
     XTruncatedFromDouble,
     YTruncatedFromDouble,
+    XInDouble,
+    YInDouble,
     ProjectAsWritten
 };
-const char *const projectNames[] = {"d kept wide",    "d added in another order", "s kept wide",
-                                    "(s·30) rounded", "X truncated from double",  "Y truncated from double"};
+const char *const projectNames[] = {"d kept wide",
+                                    "d added in another order",
+                                    "s kept wide",
+                                    "(s·30) rounded",
+                                    "X truncated from double",
+                                    "Y truncated from double",
+                                    "X in double",
+                                    "Y in double"};
 
 constexpr int32_t outOfRange = INT32_MIN;
 
@@ -198,6 +206,10 @@ Vec2 projected(const Vec3 &v, float fov, float camDist, ProjectHow how)
     Exact x = Exact(v.x) * s * 30 + 160, y = 120 - Exact(v.y) * s * 30;
     if (how == XScaledInFloat)
         x = Exact(v.x) * float(s * 30) + 160;
+    if (how == XInDouble)
+        x = Exact(double(v.x) * double(s) * 30 + 160);
+    if (how == YInDouble)
+        y = Exact(120 - double(v.y) * double(s) * 30);
     // Past a 32-bit int the conversion is undefined and the projection left open:
     // such a coordinate reads as outOfRange, and the test passes over the input.
     auto truncated = [](double value) { return std::fabs(value) < 2147483648.0 ? int32_t(value) : outOfRange; };
@@ -206,9 +218,36 @@ Vec2 projected(const Vec3 &v, float fov, float camDist, ProjectHow how)
     return {X, Y};
 }
 
+// Points searched by tools/find-projections.cpp: the sum with the centre in
+// double lands exactly on the float midpoint below a whole column or row, which
+// the draw meets about once in 2^27 aimed tries.
+struct FoundProjection {
+    Vec3 v;
+    float fov, camDist;
+    const char *misreading;
+};
+const FoundProjection foundProjections[] = {
+#include "found_projections.inc"
+};
+
 TEST(Rounding, ProjectRoundsBeforeItTruncates)
 {
     Misreadings misread(std::vector<std::string>(std::begin(projectNames), std::end(projectNames)));
+    auto check = [&](Vec3 v, float fov, float camDist) {
+        const Vec2 want = projected(v, fov, camDist, ProjectAsWritten);
+        if (want.x == outOfRange || want.y == outOfRange)
+            return;
+        const Vec2 got = projectVec3(&v, fov, camDist);
+        const std::string input = show(v.x, v.y, v.z, "fov", fov, "camDist", camDist);
+        ASSERT_TRUE(got.x == want.x && got.y == want.y) << input;
+        for (int k = 0; k < ProjectAsWritten; ++k) {
+            const Vec2 m = projected(v, fov, camDist, ProjectHow(k));
+            misread.note(size_t(k), m.x != want.x || m.y != want.y, input);
+        }
+    };
+    for (const FoundProjection &f : foundProjections)
+        check(f.v, f.fov, f.camDist);
+
     Draw draw(12);
     for (int i = 0; i < 100000; ++i) {
         // The renderer's fov and camDist, or any, or two that nearly cancel.
@@ -231,16 +270,9 @@ TEST(Rounding, ProjectRoundsBeforeItTruncates)
             for (int k = draw.between(-2, 2); k != 0; k += k > 0 ? -1 : 1)
                 v.y = std::nextafter(v.y, k > 0 ? INFINITY : -INFINITY);
         }
-        const Vec2 want = projected(v, fov, camDist, ProjectAsWritten);
-        if (want.x == outOfRange || want.y == outOfRange)
-            continue;
-        const Vec2 got = projectVec3(&v, fov, camDist);
-        const std::string input = show(v.x, v.y, v.z, "fov", fov, "camDist", camDist);
-        ASSERT_TRUE(got.x == want.x && got.y == want.y) << input;
-        for (int k = 0; k < ProjectAsWritten; ++k) {
-            const Vec2 m = projected(v, fov, camDist, ProjectHow(k));
-            misread.note(size_t(k), m.x != want.x || m.y != want.y, input);
-        }
+        check(v, fov, camDist);
+        if (HasFatalFailure())
+            return;
     }
     misread.expectEachMet(1);
 }
@@ -257,13 +289,17 @@ enum FillHow {
     ToleranceDropped,
     W0Strict,
     W1Strict,
+    W2Strict,
+    RemainderInDouble,
+    WeightsInDouble,
     DepthOtherOrder,
     DepthInDouble,
     FillAsWritten
 };
 const char *const fillNames[] = {"1/area kept wide",  "w0 kept wide",      "w1 kept wide",
                                  "w2 kept wide",      "w2 in float",       "no tolerance",
-                                 "w0 >= made strict", "w1 >= made strict", "depth summed in another order",
+                                 "w0 >= made strict", "w1 >= made strict", "w2 >= made strict",
+                                 "1 - w0 in double",  "weights in double", "depth summed in another order",
                                  "depth in double"};
 
 struct Triangle {
@@ -286,16 +322,22 @@ Sample sampled(const Triangle &t, int x, int y, FillHow how)
     const Exact inv = how == ReciprocalKeptWide ? 1 / Exact(area) : Exact(float(1 / Exact(area)));
     const int32_t e0 = (p1.x - x) * (p2.y - y) - (p2.x - x) * (p1.y - y);
     const int32_t e1 = (p2.x - x) * (p0.y - y) - (p0.x - x) * (p2.y - y);
-    const Exact w0 = how == W0KeptWide ? inv * Exact(e0) : Exact(float(inv * Exact(e0)));
-    const Exact w1 = how == W1KeptWide ? inv * Exact(e1) : Exact(float(inv * Exact(e1)));
+    Exact w0 = how == W0KeptWide ? inv * Exact(e0) : Exact(float(inv * Exact(e0)));
+    Exact w1 = how == W1KeptWide ? inv * Exact(e1) : Exact(float(inv * Exact(e1)));
+    if (how == WeightsInDouble) {
+        w0 = Exact(float(double(inv) * e0));
+        w1 = Exact(float(double(inv) * e1));
+    }
     Exact w2 = (1 - w0) - w1;
     if (how == W2InFloat)
         w2 = Exact((1 - float(w0)) - float(w1));
+    else if (how == RemainderInDouble || how == WeightsInDouble)
+        w2 = Exact(float((1 - double(w0)) - double(w1)));
     else if (how != W2KeptWide)
         w2 = Exact(float(w2));
     const Exact tolerance = how == ToleranceDropped ? Exact(0.0f) : Exact(-0.00001f);
     auto passes = [&](const Exact &w, FillHow strict) { return how == strict ? w > tolerance : w >= tolerance; };
-    if (!(passes(w0, W0Strict) && passes(w1, W1Strict) && w2 >= tolerance))
+    if (!(passes(w0, W0Strict) && passes(w1, W1Strict) && passes(w2, W2Strict)))
         return {false, 0};
     Exact depth = (w0 * t.z[0] + w1 * t.z[1]) + w2 * t.z[2];
     if (how == DepthOtherOrder)
@@ -346,6 +388,18 @@ Triangle drawTriangle(Draw &draw)
     return t;
 }
 
+// Pixels searched by tools/find-fills.cpp for the misreadings that only huge
+// triangles tell apart, at pixels the draw below would not meet: w2 exactly at
+// the tolerance, and 1 - w0 off by 2^-53 in double.
+struct FoundFill {
+    Triangle t;
+    Vec2 at;
+    const char *misreading;
+};
+const FoundFill foundFills[] = {
+#include "found_fills.inc"
+};
+
 TEST(Rounding, FillWeighsAndInterpolatesAsWritten)
 {
     Misreadings misread(std::vector<std::string>(std::begin(fillNames), std::end(fillNames)));
@@ -364,6 +418,9 @@ TEST(Rounding, FillWeighsAndInterpolatesAsWritten)
         if (keep)
             table.push_back({t, at});
     };
+
+    for (const FoundFill &f : foundFills)
+        consider(f.t, f.at, true);
 
     Draw draw(13);
     for (int i = 0; i < 200000; ++i) {
