@@ -19,6 +19,40 @@
 
 namespace {
 
+// Each operation settles its rounding from a candidate near the exact value, and
+// on an exact tie the even neighbour must win. The operations' own candidates
+// are already even there (fuzzing never met an odd one), so the rule is checked
+// directly: an odd candidate a step below the tie and one a step above it, and
+// even ones for contrast. The value is 1 + k q exactly, with q = 2^-63 the
+// extended-precision step in [1, 2).
+TEST(Extended64, SettlingATieTakesTheEvenNeighbourFromEitherSide)
+{
+    const double q = 0x1p-63;
+    const struct {
+        const char *name;
+        double exact, candidate, want; // multiples of q above 1
+    } rows[] = {
+        {"odd candidate below the tie", 1.5 * q, 1 * q, 2 * q},
+        {"odd candidate above the tie", 2.5 * q, 3 * q, 2 * q},
+        {"even candidate below the tie", 2.5 * q, 2 * q, 2 * q},
+        {"even candidate above the tie", 1.5 * q, 2 * q, 2 * q},
+    };
+    for (const auto &r : rows) {
+        auto minus = [&](double h, double l) {
+            extended::Expansion d;
+            d.add(1);
+            d.add(r.exact);
+            d.add(-h);
+            d.add(-l);
+            return d;
+        };
+        const Extended64 got = extended::settle(
+            Extended64::pair(1, r.candidate), [&](double h, double l) { return minus(h, l).sign(); },
+            [&](const Extended64 &at, double &t, double &u) { minus(at.hi, at.lo).approximate(t, u); });
+        EXPECT_TRUE(got.hi == 1 && got.lo == r.want) << r.name << ": got 1 + " << got.lo / q << " q";
+    }
+}
+
 #if LDBL_MANT_DIG == 64
 
 using Ext = Extended64;
