@@ -219,8 +219,8 @@ Vec2 projected(const Vec3 &v, float fov, float camDist, ProjectHow how)
 }
 
 // Points searched by tools/find-projections.cpp: the sum with the centre in
-// double lands exactly on the float midpoint below a whole column or row, which
-// the draw meets about once in 2^27 aimed tries.
+// double lands exactly on the float midpoint below the centre's column or row.
+// Elsewhere the draw would meet such a point about once in 2^27 aimed tries.
 struct FoundProjection {
     Vec3 v;
     float fov, camDist;
@@ -324,7 +324,7 @@ Sample sampled(const Triangle &t, int x, int y, FillHow how)
     const int32_t e1 = (p2.x - x) * (p0.y - y) - (p0.x - x) * (p2.y - y);
     Exact w0 = how == W0KeptWide ? inv * Exact(e0) : Exact(float(inv * Exact(e0)));
     Exact w1 = how == W1KeptWide ? inv * Exact(e1) : Exact(float(inv * Exact(e1)));
-    if (how == WeightsInDouble) {
+    if (how == WeightsInDouble) { // formed directly, as at the first column of a row
         w0 = Exact(float(double(inv) * e0));
         w1 = Exact(float(double(inv) * e1));
     }
