@@ -34,7 +34,13 @@ export WINEPATH="$WINEPATH${WINEPATH_EXTRA:-}"
 # program ends, so this happens once for a whole build and test run. The first
 # boot in a new prefix also sets the prefix up. Under a lock, as ctest -j runs
 # several programs at once.
-mkdir -p "$(dirname "$WINEPREFIX")"
+#
+# The prefix's directory is made first: wineserver will not start without it,
+# and the program would then start a server of its own through Debian's
+# wrapper, which stops it the moment no program is left. Between two tests of a
+# parallel ctest run that happens now and then, and a program starting just as
+# the server goes down fails without a word.
+mkdir -p "$WINEPREFIX"
 (
     flock 9
     # Neither may keep the lock's descriptor, or the lock would last as long as they do.
