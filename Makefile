@@ -190,6 +190,15 @@ fuzz-control: setup-fuzz
 	cmake --build $(FUZZ_BUILD)-control -j $(JOBS) --target $(FUZZ_TARGETS:%=fuzz_%)
 	@CONTROL=1 bash tests/fuzz/run.sh $(FUZZ_BUILD)-control 600 $(FUZZ_TARGETS)
 
+# make rle-control: the negative control of SDL's mended BMP reader. SDL built
+# without cmake/sdl3/bmp-rle.patch must fail the set-up's probe and the
+# run-length tests; the failing cases are listed.
+.PHONY: rle-control
+rle-control: setup-test
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) --target run_length_tests
+	@JOBS=$(JOBS) bash cmake/sdl3/control.sh $(BUILD)
+
 # Mutation testing: a scratch copy of the source in build-mutate/, built without
 # link-time optimisation, one mutant at a time. See docs/reliability.md.
 .PHONY: mutate

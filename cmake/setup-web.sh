@@ -3,9 +3,8 @@
 #   cmake/setup-web.sh build   Debian's emscripten, and SDL3 built with it
 #   cmake/setup-web.sh test    the same, plus GoogleTest's source, Chromium and
 #                              puppeteer-core (npm ci, from package-lock.json)
-# SDL3 comes from the same Debian source package as the native build, patched for
-# emscripten 3.1.6 (cmake/sdl3-emscripten.patch), as a static library with video
-# and rendering only, into .deps/sdl3-web (ignored by git), reused after.
+# SDL3 is built for the browser by cmake/sdl3/build.sh web: a static library
+# with video and rendering only, patched for emscripten 3.1.6, into .deps/sdl3-web.
 #
 # Debian's emscripten runs its JavaScript tools with node and expects acorn in
 # Debian's own folder of node modules, which a node from NodeSource does not
@@ -14,8 +13,6 @@ set -euo pipefail
 
 what=${1:-build}
 top=$(cd "$(dirname "$0")/.." && pwd)
-deps=$top/.deps
-prefix=$deps/sdl3-web
 
 who=setup-web
 . "$top/cmake/apt.sh"
@@ -34,27 +31,4 @@ case $what in
         ;;
     *) fail "unknown target '$what' (build or test)" ;;
 esac
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-[ -f "$prefix/.built" ] && exit 0
-
-orig=$(who=$who bash "$top/cmake/fetch-sdl3.sh")
-src=$deps/src/sdl3-web-source
-rm -rf "$src"; mkdir -p "$src"
-tar -xf "$orig" -C "$src" --strip-components=1
-patch -d "$src" -p1 -s <"$top/cmake/sdl3-emscripten.patch" || fail "cmake/sdl3-emscripten.patch does not apply to $(basename "$orig")"
-
-build=$deps/src/sdl3-web-build
-log=$deps/sdl3-web-build.log
-say "building $(basename "$orig") with emscripten (several minutes; log in .deps/$(basename "$log"))"
-rm -rf "$build" "$prefix"
-# The subsystems the demo does not use are left out; their JavaScript would
-# otherwise be linked into the page.
-emcmake cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_TESTS=OFF -DSDL_TEST_LIBRARY=OFF \
-    -DSDL_AUDIO=OFF -DSDL_GPU=OFF -DSDL_CAMERA=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
-    -DSDL_POWER=OFF -DSDL_SENSOR=OFF -DSDL_DIALOG=OFF >"$log" 2>&1 &&
-cmake --build "$build" -j "${JOBS:-2}" >>"$log" 2>&1 &&
-cmake --install "$build" >>"$log" 2>&1 ||
-    fail "building SDL3 with emscripten failed; see $log"
-touch "$prefix/.built"
-say "SDL3 for the web installed in .deps/sdl3-web"
+bash "$top/cmake/sdl3/build.sh" web

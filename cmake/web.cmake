@@ -10,7 +10,7 @@ find_package(SDL3 3.2 CONFIG REQUIRED COMPONENTS SDL3-static)
 add_compile_definitions(QUORVANE_PORTABLE_WIDE=1)
 
 # SDL's inline JavaScript names the library functions it calls with EM_JS_DEPS,
-# which emscripten 3.1.6 lacks (cmake/sdl3-emscripten.patch): they are named here,
+# which emscripten 3.1.6 lacks (cmake/sdl3/emscripten.patch): they are named here,
 # in a file, as a command line would take their $ for a variable.
 file(WRITE ${CMAKE_BINARY_DIR}/library-functions.json "[\"$dynCall\", \"$stringToNewUTF8\"]\n")
 set(web_link_options

@@ -8,6 +8,7 @@
 #include "bmp.h"
 #include "frame_check.h"
 #include "run_app.h"
+#include "run_length.h"
 
 namespace {
 
@@ -289,6 +290,30 @@ TEST(Window, OverlayColourKeyInEveryPixelLayout)
         std::string err;
         expectWindow(firstFrame({Overlay::Bytes, bytes}, &err), c.pic, asSdlReadsIt(bytes), c.name);
         EXPECT_EQ(err, "") << c.name;
+    }
+}
+
+// Run-length coded overlays, which SDL's reader got wrong before the project's
+// mend: what the window shows is what the tests' own decoder reads.
+TEST(Window, RunLengthOverlaysShowAsCoded)
+{
+    const std::vector<uint32_t> palette = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00,
+                                           0x00FFFF, 0xFF00FF, 0x808080, 0x800000, 0x008000, 0x000080,
+                                           0x808000, 0x008080, 0x800080, 0xC0C0C0};
+    for (int bits : {4, 8}) {
+        const int w = bits == 4 ? 40 : 32, h = bits == 4 ? 30 : 24; // whole fractions of the window
+        const std::vector<uint8_t> body = rle::everyKindOfCode(w, h, bits);
+        const rle::Decoded decoded = rle::decode(w, h, bits, body);
+        ASSERT_TRUE(decoded.readable);
+        bmp::Picture pic;
+        pic.width = w;
+        pic.height = h;
+        for (int i : decoded.index)
+            pic.argb.push_back(0xFF000000u | palette[size_t(i)]);
+        std::string err;
+        expectWindow(firstFrame({Overlay::Bytes, bmp::encodeRunLength(w, h, bits, palette, body)}, &err), pic, pic,
+                     std::to_string(bits) + "-bit run-length");
+        EXPECT_EQ(err, "");
     }
 }
 

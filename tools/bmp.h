@@ -149,6 +149,33 @@ inline std::vector<uint8_t> encode(const Picture &pic, Layout layout, const Opti
     return b;
 }
 
+// A run-length coded picture, 8 or 4 bits a pixel (BI_RLE8, BI_RLE4): the file
+// around a coded body, as given, and a palette of 0x00RRGGBB colours.
+inline std::vector<uint8_t> encodeRunLength(int width, int height, int bits, const std::vector<uint32_t> &palette,
+                                            const std::vector<uint8_t> &body)
+{
+    const uint32_t offset = 14 + 40 + uint32_t(palette.size()) * 4;
+    std::vector<uint8_t> b = {'B', 'M'};
+    put32(b, offset + uint32_t(body.size()));
+    put32(b, 0);
+    put32(b, offset);
+    put32(b, 40);
+    put32(b, uint32_t(width));
+    put32(b, uint32_t(height));
+    put16(b, 1);
+    put16(b, uint32_t(bits));
+    put32(b, bits == 8 ? 1 : 2);
+    put32(b, uint32_t(body.size()));
+    put32(b, 2835);
+    put32(b, 2835);
+    put32(b, uint32_t(palette.size()));
+    put32(b, 0);
+    for (uint32_t c : palette)
+        put32(b, c & 0x00FFFFFF);
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
 inline bool save(const std::string &path, const std::vector<uint8_t> &bytes)
 {
     FILE *f = std::fopen(path.c_str(), "wb");

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Fetches Debian's trixie libsdl3 source package into .deps/src once, and prints
-# the path of its upstream tarball: every SDL3 the set-up scripts build (native,
-# cross, web) comes from this one source. apt-get downloads it, with its own
+# the path of its upstream tarball: every SDL3 that build.sh makes comes from
+# this one source. apt-get downloads it, with its own
 # state kept in .deps/apt, from the Debian mirror this machine's apt sources use.
 set -euo pipefail
 
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 deps=$top/.deps
 
-who=${who:-fetch-sdl3}
+who=${who:-sdl3}
 . "$top/cmake/apt.sh"
 
 orig=$(ls "$deps"/src/libsdl3_*.orig.tar.* 2>/dev/null | head -n 1 || true)

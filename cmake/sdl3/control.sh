@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The negative control of the BMP reader's mend (make rle-control): SDL built
+# without bmp-rle.patch must fail the probe that the set-up gives a system's
+# SDL3, and the run-length tests, built in <build dir>, must fail on it; the
+# cases that fail are listed. control.sh <build dir>
+set -uo pipefail
+
+build=$1
+top=$(cd "$(dirname "$0")/../.." && pwd)
+control=$top/.deps/sdl3-control
+status=0
+
+bash "$top/cmake/sdl3/build.sh" control || exit 1
+bash "$top/cmake/sdl3/probe.sh" "$control"
+case $? in
+    1) echo "rle-control: the probe finds the fault: a system SDL3 like this one is replaced by the project's own" ;;
+    *) echo "rle-control: the probe does NOT find the fault"; status=1 ;;
+esac
+
+out=$(LD_LIBRARY_PATH=$control/lib "$build/tests/run_length_tests" --gtest_filter='RunLength.Sdl*' 2>&1)
+if [ $? -eq 0 ]; then
+    echo "rle-control: the run-length tests PASS without the mend"
+    status=1
+else
+    echo "rle-control: without the mend these cases fail:"
+    grep -A1 '^Google Test trace:' <<<"$out" | sed -n 's/^.*run_length_test.cpp:[0-9]*: /  /p'
+fi
+exit $status
