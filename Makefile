@@ -4,7 +4,7 @@
 # make check    every test again under the address and undefined-behaviour sanitizers
 # make bench    set up as needed, build into build-bench/, and run the benchmarks
 # make verify-trig  check the sine and cosine against MPFR for all 2^32 floats
-# make mutate   plant each fault of tools/mutants.txt in turn and run the fast
+# make mutate   plant each fault of tools/verify/mutants.txt in turn and run the fast
 #               tests on it (MUTANTS=a,b for some, SHARD=k/n for a share)
 # make cross-test  cross-build for AArch64 Linux and Windows x86-64 and run every
 #                  test under qemu-user and wine64
@@ -23,10 +23,10 @@ PREFIX := $(CURDIR)/.deps/sdl3
 all: build
 
 setup-run:
-	@bash cmake/setup.sh run
+	@bash cmake/setup/native.sh run
 
 setup-test:
-	@bash cmake/setup.sh test
+	@bash cmake/setup/native.sh test
 
 # Configured every time (quick once cached), so tests appear once their
 # dependencies have been installed by `make test`.
@@ -38,7 +38,7 @@ build: setup-run
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@bash tools/run-demo.sh $(BUILD)/quorvane
+	@bash tools/run/run-demo.sh $(BUILD)/quorvane
 
 test: setup-test
 	@$(MAKE) --no-print-directory configure
@@ -57,20 +57,17 @@ format-check:
 
 # make verify-trig: roundedSin and roundedCos against correctly rounded results
 # for every float bit pattern (a few minutes on two cores). See docs/sine-and-cosine.md.
-.PHONY: verify-trig setup-trig
-setup-trig:
-	@bash cmake/setup.sh trig
-
-verify-trig: setup-trig
+.PHONY: verify-trig
+verify-trig: setup-run
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) --target verify-trig -j $(JOBS)
-	$(BUILD)/verify-trig
+	$(BUILD)/tools/verify-trig
 
 # make test-clang: the same build and every test with Clang, in build-clang/.
 CLANG_BUILD := build-clang
 .PHONY: test-clang setup-clang
 setup-clang:
-	@bash cmake/setup.sh clang
+	@bash cmake/setup/native.sh clang
 
 test-clang: setup-clang
 	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
@@ -86,16 +83,16 @@ check: setup-test
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-# make cross-test: each target in build-<target>/ with its own SDL3 (cmake/setup-cross.sh),
+# make cross-test: each target in build-<target>/ with its own SDL3 (cmake/setup/cross.sh),
 # every test run under the target's emulator: qemu-aarch64, or wine64 through
-# cmake/wine-run.sh.
+# cmake/toolchains/wine-run.sh.
 CROSS_TARGETS := aarch64 mingw
 .PHONY: cross-test $(CROSS_TARGETS:%=cross-test-%)
 cross-test: $(CROSS_TARGETS:%=cross-test-%)
 cross-test-aarch64: TOOLCHAIN := aarch64-linux-gnu
 cross-test-mingw: TOOLCHAIN := x86_64-w64-mingw32
 $(CROSS_TARGETS:%=cross-test-%): cross-test-%:
-	@JOBS=$(JOBS) bash cmake/setup-cross.sh $*
+	@JOBS=$(JOBS) bash cmake/setup/cross.sh $*
 	@cmake -S . -B build-$* -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/$(TOOLCHAIN).cmake \
 		-DSDL3_DIR=$(CURDIR)/.deps/sdl3-$*/lib/cmake/SDL3
 	cmake --build build-$* -j $(JOBS)
@@ -103,34 +100,34 @@ $(CROSS_TARGETS:%=cross-test-%): cross-test-%:
 
 # The README's picture, taken from the running demo in a virtual X server.
 screenshot: build
-	@DISPLAY= WAYLAND_DISPLAY= SECONDS_TO_RUN=8 SHOT=$(CURDIR)/docs/screenshot.png bash tools/run-demo.sh $(BUILD)/quorvane
+	@DISPLAY= WAYLAND_DISPLAY= SECONDS_TO_RUN=8 SHOT=$(CURDIR)/docs/screenshot.png bash tools/run/run-demo.sh $(BUILD)/quorvane
 
 # The README's moving picture, docs/loop.png: frames the real program presents
-# headless, recorded through the test probe (tools/record-loop.sh).
+# headless, recorded through the test probe (tools/gen/record-loop.sh).
 .PHONY: loop figure
 loop: setup-test
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS) --target quorvane probe make-loop
-	@bash tools/record-loop.sh $(BUILD) $(CURDIR)/docs/loop.png
+	@bash tools/gen/record-loop.sh $(BUILD) $(CURDIR)/docs/loop.png
 
 # The figure of docs/design.md, docs/frame.png, drawn with the program's painters.
 figure: setup-run
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS) --target frame-figure
-	$(BUILD)/frame-figure $(CURDIR)/docs/frame.png
+	$(BUILD)/tools/frame-figure $(CURDIR)/docs/frame.png
 
 # Benchmarks: their own Release build, the shipped flags, no tests. See docs/performance.md.
 BENCH_BUILD := build-bench
 .PHONY: bench setup-bench
 setup-bench:
-	@bash cmake/setup.sh bench
+	@bash cmake/setup/native.sh bench
 
 bench: setup-bench
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@bash bench/run.sh $(BENCH_BUILD)
 
-# The browser build (cmake/setup-web.sh, cmake/web.cmake): compiled in build-wasm/,
+# The browser build (cmake/setup/web.sh, cmake/web.cmake): compiled in build-wasm/,
 # the site installed into build-web/. Debian's emscripten finds its node modules
 # through NODE_PATH, which a node from NodeSource does not search by itself.
 WASM_BUILD := build-wasm
@@ -138,7 +135,7 @@ SITE := build-web
 .PHONY: web web-site serve-web web-test bench-web
 web web-site serve-web web-test bench-web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 web:
-	@JOBS=$(JOBS) bash cmake/setup-web.sh build
+	@JOBS=$(JOBS) bash cmake/setup/web.sh build
 	@$(MAKE) --no-print-directory web-site
 
 web-site:
@@ -149,18 +146,18 @@ web-site:
 	@echo "web: the site is in $(SITE)/ (make serve-web serves it)"
 
 serve-web: web
-	@node tools/serve-web.mjs $(SITE)
+	@node tools/run/serve-web.mjs $(SITE)
 
 # The browser test (tests/web/browser_test.mjs) runs under ctest with the rest.
 web-test:
-	@JOBS=$(JOBS) bash cmake/setup-web.sh test
+	@JOBS=$(JOBS) bash cmake/setup/web.sh test
 	@$(MAKE) --no-print-directory web-site
 	cmake --build $(WASM_BUILD) -j $(JOBS)
 	cd $(WASM_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The browser's figures for docs/performance.md, in headless Chromium.
 bench-web:
-	@JOBS=$(JOBS) bash cmake/setup-web.sh test
+	@JOBS=$(JOBS) bash cmake/setup/web.sh test
 	@$(MAKE) --no-print-directory web-site
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target quorvane-test
 	@node bench/web_bench.mjs $(WASM_BUILD)
@@ -176,7 +173,7 @@ FUZZ_SECONDS := 60
 FUZZ_TARGETS := arithmetic frames overlay
 .PHONY: fuzz fuzz-control setup-fuzz
 setup-fuzz:
-	@JOBS=$(JOBS) bash cmake/setup-fuzz.sh
+	@JOBS=$(JOBS) bash cmake/setup/fuzz.sh
 
 fuzz: setup-fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
@@ -205,6 +202,6 @@ rle-control: setup-test
 mutate: setup-test
 	@$(MAKE) --no-print-directory configure
 	@cmake --build $(BUILD) --target mutate >/dev/null
-	$(BUILD)/mutate --list tools/mutants.txt --source . --work build-mutate --jobs $(JOBS) \
+	$(BUILD)/tools/mutate --list tools/verify/mutants.txt --source . --work build-mutate --jobs $(JOBS) \
 		--cmake-arg -DCMAKE_PREFIX_PATH=$(PREFIX) --cmake-arg -DQUORVANE_IPO=OFF \
 		$(if $(MUTANTS),--only $(MUTANTS)) $(if $(SHARD),--shard $(SHARD))

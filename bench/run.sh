@@ -29,7 +29,7 @@ mkdir -p "$results"
 figures=$results/figures.txt
 
 for f in bench/paint_bench bench/floor_loop bench/libframe_count.so bench/cube_frames quorvane bench/perf-plot; do
-    [ -e "$build/$f" ] || { echo "bench: $build/$f is missing; Google Benchmark not found when configuring? (cmake/setup.sh bench)" >&2; exit 1; }
+    [ -e "$build/$f" ] || { echo "bench: $build/$f is missing; Google Benchmark not found when configuring? (cmake/setup/native.sh bench)" >&2; exit 1; }
 done
 
 loadStart=$(cut -d' ' -f1 /proc/loadavg)

@@ -13,7 +13,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { serve } from '../tools/serve-web.mjs';
+import { serve } from '../tools/run/serve-web.mjs';
 
 const build = path.resolve(process.argv[2] ?? 'build-wasm');
 const reps = Number(process.env.BENCH_REPETITIONS ?? 5);

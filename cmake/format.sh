@@ -8,7 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 who=format
-. "$top/cmake/apt.sh"
+. "$top/cmake/setup/apt.sh"
 need_packages clang-format-14
 format=clang-format-14
 

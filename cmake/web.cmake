@@ -1,5 +1,5 @@
 # The WebAssembly build (make web), included by CMakeLists.txt when configured
-# with cmake/toolchains/emscripten.cmake against the SDL3 that cmake/setup-web.sh
+# with cmake/toolchains/emscripten.cmake against the SDL3 that cmake/setup/web.sh
 # builds. `cmake --install` puts the site in its prefix: index.html, the
 # program's script and WebAssembly, and the overlay picture packed for the
 # program's file system (quorvane.data).

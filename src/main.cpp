@@ -265,7 +265,7 @@ constexpr int frameOffsetX = -95, frameOffsetY = 20;
 // The accumulated rotation rounds every vertex to float every frame, so the cube
 // slowly wears: with the C library's sines, which lean outward, it grew and
 // sheared within hundreds of millions of frames; with correctly rounded ones it
-// kept within 1 % for the 10^9 frames measured (tools/cube-drift.cpp), and this
+// kept within 1 % for the 10^9 frames measured (tools/verify/cube-drift.cpp), and this
 // stays as the safety net for longer runs than that. While every vertex's
 // distance from the origin and every edge is within 1 % of the true cube the
 // vertices are left exactly as the arithmetic made them. Past that they are

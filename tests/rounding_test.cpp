@@ -218,7 +218,7 @@ Vec2 projected(const Vec3 &v, float fov, float camDist, ProjectHow how)
     return {X, Y};
 }
 
-// Points searched by tools/find-projections.cpp: the sum with the centre in
+// Points searched by tools/search/find-projections.cpp: the sum with the centre in
 // double lands exactly on the float midpoint below the centre's column or row.
 // Elsewhere the draw would meet such a point about once in 2^27 aimed tries.
 struct FoundProjection {
@@ -388,7 +388,7 @@ Triangle drawTriangle(Draw &draw)
     return t;
 }
 
-// Pixels searched by tools/find-fills.cpp for the misreadings that only huge
+// Pixels searched by tools/search/find-fills.cpp for the misreadings that only huge
 // triangles tell apart, at pixels the draw below would not meet: w2 exactly at
 // the tolerance, and 1 - w0 off by 2^-53 in double.
 struct FoundFill {

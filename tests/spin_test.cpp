@@ -36,7 +36,7 @@ Angles anglesOf(const uint64_t t[3], Exact factorY = 1.2, Exact factorZ = 0.6999
     return {float(std::fabs(qX)), float(Exact(std::fabs(qY)) * factorY), float(Exact(std::fabs(qZ)) * factorZ)};
 }
 
-// Ticks searched by tools/find-ticks.cpp, where a misreading that differs only
+// Ticks searched by tools/search/find-ticks.cpp, where a misreading that differs only
 // through a double rounding gives another angle.
 struct FoundTick {
     uint64_t t;

@@ -56,7 +56,7 @@ private:
 TEST(WaylandWindow, PresentsTheFrameUnderTheOverlay)
 {
     if (!sdlHasWayland())
-        GTEST_SKIP() << "this SDL3 has no Wayland driver (cmake/setup.sh builds it with one)";
+        GTEST_SKIP() << "this SDL3 has no Wayland driver (cmake/setup/native.sh builds it with one)";
     if (std::system("command -v weston >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "weston is not installed";
     Weston weston;

@@ -9,7 +9,7 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 deps=$top/.deps
 
 who=${who:-sdl3}
-. "$top/cmake/apt.sh"
+. "$top/cmake/setup/apt.sh"
 
 orig=$(ls "$deps"/src/libsdl3_*.orig.tar.* 2>/dev/null | head -n 1 || true)
 if [ -z "$orig" ]; then

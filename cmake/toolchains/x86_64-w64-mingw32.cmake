@@ -1,7 +1,7 @@
 # Windows x86-64 with Debian's MinGW-w64 GCC, in its posix threading flavour
 # (g++-mingw-w64-x86-64-posix): GCC 12's win32 flavour has no std::thread or
 # std::mutex. Programs built here run on Linux under wine64, through
-# cmake/wine-run.sh, which ctest and GoogleTest's test discovery use on their own.
+# cmake/toolchains/wine-run.sh, which ctest and GoogleTest's test discovery use on their own.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 
@@ -15,4 +15,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../wine-run.sh)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
-import { serve } from '../../tools/serve-web.mjs';
+import { serve } from '../../tools/run/serve-web.mjs';
 
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.QUORVANE_SITE ?? path.join(top, 'build-web');

@@ -2,7 +2,7 @@
 // another float angle than the formula as written, and prints them as the
 // table tests/found_ticks.inc. Run on x86, where long double is x87's:
 //
-//   c++ -O2 -ffp-contract=off tools/find-ticks.cpp -o find-ticks
+//   c++ -O2 -ffp-contract=off tools/search/find-ticks.cpp -o find-ticks
 //   ./find-ticks > tests/found_ticks.inc
 //
 // The misreadings are the ones whose results differ only through a double
@@ -43,7 +43,7 @@ int main()
 {
     const int most = 6; // of each
     int y = 0, z = 0;
-    std::printf("// Made by tools/find-ticks.cpp: ticks where a misread angle differs.\n");
+    std::printf("// Made by tools/search/find-ticks.cpp: ticks where a misread angle differs.\n");
     // Midpoints of floats from 600 up: angles after a week or more of running.
     for (float f = 600.0f; f < 65536.0f && z < most; f = std::nextafter(f, 65536.0f)) {
         const long double m = ((long double)f + std::nextafter(f, 65536.0f)) / 2;

@@ -1,6 +1,6 @@
 // frame-figure: draws docs/frame.png, the figure of docs/design.md. A frame is
 // painted by the program's own painters, in this process, with the tick counter
-// scripted as tools/record-loop.sh scripts it, and shown twice its size with its
+// scripted as tools/gen/record-loop.sh scripts it, and shown twice its size with its
 // regions marked: the road's rows, the sky, where the cube turns, the projection
 // centre and the offset that moves the cube from it.
 //

@@ -1,5 +1,5 @@
 // Serves the site on 127.0.0.1 for `make serve-web` and the browser tests:
-//   node tools/serve-web.mjs [DIR] [PORT]     (default build-web, port 8080)
+//   node tools/run/serve-web.mjs [DIR] [PORT]     (default build-web, port 8080)
 // Only files under the folder are served, and only to this machine.
 import http from 'node:http';
 import fs from 'node:fs';

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Brings what a cross build needs onto a Debian machine:
-#   cmake/setup-cross.sh aarch64   AArch64 Linux: Debian's cross GCC and qemu-user
-#   cmake/setup-cross.sh mingw     Windows x86-64: Debian's MinGW-w64 GCC and wine64
+#   cmake/setup/cross.sh aarch64   AArch64 Linux: Debian's cross GCC and qemu-user
+#   cmake/setup/cross.sh mingw     Windows x86-64: Debian's MinGW-w64 GCC and wine64
 # and SDL3 for that target (cmake/sdl3/build.sh). GoogleTest is built with the
 # tests from Debian's source copy.
 set -euo pipefail
 
 target=${1:-}
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 
 who=setup-cross
-. "$top/cmake/apt.sh"
+. "$top/cmake/setup/apt.sh"
 
 case $target in
     aarch64) packages=(g++-aarch64-linux-gnu qemu-user) ;;
@@ -21,6 +21,6 @@ esac
 need_packages cmake make xz-utils patch googletest "${packages[@]}"
 if [ "$target" = mingw ]; then
     # Makes wine's prefix on first use and starts its server ahead of the build.
-    "$top/cmake/wine-run.sh" wineboot --init >/dev/null 2>&1 || fail "wine64 does not start"
+    "$top/cmake/toolchains/wine-run.sh" wineboot --init >/dev/null 2>&1 || fail "wine64 does not start"
 fi
 bash "$top/cmake/sdl3/build.sh" "$target"

@@ -8,7 +8,7 @@
 # as they would be fetched from the network.
 set -euo pipefail
 
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 wine=${WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
 [ -x "$wine" ] || { echo "wine-run: no wine64 here (Debian package wine64)" >&2; exit 127; }
 

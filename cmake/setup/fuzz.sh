@@ -5,11 +5,11 @@
 # overlay target sees inside SDL's BMP reader.
 set -euo pipefail
 
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 
 who=setup-fuzz
-. "$top/cmake/apt.sh"
+. "$top/cmake/setup/apt.sh"
 
 need_packages clang-14 libclang-rt-14-dev xz-utils patch
-bash "$top/cmake/setup.sh" test
+bash "$top/cmake/setup/native.sh" test
 bash "$top/cmake/sdl3/build.sh" fuzz

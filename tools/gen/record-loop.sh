@@ -7,7 +7,7 @@
 # left out, so the loop opens on a cube already turned; make-loop turns the rest
 # into an animated PNG, half the window's size.
 #
-#   tools/record-loop.sh BUILD_DIR OUT.png
+#   tools/gen/record-loop.sh BUILD_DIR OUT.png
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$top/build}")
@@ -18,7 +18,7 @@ skip=${SKIP:-15}
 delay=${DELAY_MS:-40}
 reads=43203
 
-for f in quorvane tests/libprobe.so make-loop; do
+for f in quorvane tests/libprobe.so tools/make-loop; do
     [ -e "$build/$f" ] || { echo "record-loop: $build/$f is missing (make loop builds it)" >&2; exit 1; }
 done
 tmp=$(mktemp -d)
@@ -29,5 +29,5 @@ SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=software LD_PRELOAD="$build/tests/l
 windows=()
 for ((i = skip + 1; i <= skip + frames; ++i)); do windows+=("$tmp/window-$i.bmp"); done
 mkdir -p "$(dirname "$out")"
-"$build/make-loop" "$out" 2 "$delay" "${windows[@]}"
+"$build/tools/make-loop" "$out" 2 "$delay" "${windows[@]}"
 echo "record-loop: $frames frames, $delay ms each: $out ($(du -k "$out" | cut -f1) kB)"

@@ -2,7 +2,7 @@
 // 64-bit significand, truncates to another column or row, and prints them as the
 // table tests/found_projections.inc. Run on x86, where long double is x87's:
 //
-//   c++ -O2 -ffp-contract=off tools/find-projections.cpp -o find-projections
+//   c++ -O2 -ffp-contract=off tools/search/find-projections.cpp -o find-projections
 //   ./find-projections > tests/found_projections.inc
 //
 // The product v * s * 30 is exact in both; only the sum with the centre rounds,
@@ -41,7 +41,7 @@ int main()
 {
     std::mt19937_64 random(20261214);
     std::uniform_int_distribution<uint32_t> significand(0, (1u << 23) - 1);
-    std::printf("// Made by tools/find-projections.cpp: points where projectVec3 in double differs.\n");
+    std::printf("// Made by tools/search/find-projections.cpp: points where projectVec3 in double differs.\n");
     for (int axis = 0; axis < 2; ++axis) {
         const int centre = axis == 0 ? 160 : 120, sign = axis == 0 ? 1 : -1;
         float taken[3] = {}; // a different s for each point

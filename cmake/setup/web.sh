@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Brings what the WebAssembly build needs onto a Debian machine:
-#   cmake/setup-web.sh build   Debian's emscripten, and SDL3 built with it
-#   cmake/setup-web.sh test    the same, plus GoogleTest's source, Chromium and
+#   cmake/setup/web.sh build   Debian's emscripten, and SDL3 built with it
+#   cmake/setup/web.sh test    the same, plus GoogleTest's source, Chromium and
 #                              puppeteer-core (npm ci, from package-lock.json)
 # SDL3 is built for the browser by cmake/sdl3/build.sh web: a static library
 # with video and rendering only, patched for emscripten 3.1.6, into .deps/sdl3-web.
@@ -12,10 +12,10 @@
 set -euo pipefail
 
 what=${1:-build}
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 
 who=setup-web
-. "$top/cmake/apt.sh"
+. "$top/cmake/setup/apt.sh"
 
 case $what in
     build) need_packages emscripten cmake make xz-utils patch ;;

@@ -2,7 +2,7 @@
 // result, and prints them as the table tests/found_fills.inc. Run on x86, where
 // long double is x87's:
 //
-//   c++ -O2 -ffp-contract=off tools/find-fills.cpp -o find-fills
+//   c++ -O2 -ffp-contract=off tools/search/find-fills.cpp -o find-fills
 //   ./find-fills > tests/found_fills.inc
 //
 // Two misreadings need pixels that random triangles almost never meet:
@@ -67,7 +67,7 @@ int main()
 {
     std::mt19937_64 random(20261214);
     auto between = [&](int lo, int hi) { return lo + int(random() % uint64_t(hi - lo + 1)); };
-    std::printf("// Made by tools/find-fills.cpp: pixels where a misread fill differs.\n");
+    std::printf("// Made by tools/search/find-fills.cpp: pixels where a misread fill differs.\n");
 
     // w2 exactly at the tolerance: p0 in the frame, p1 = p0 + (D1, -k1) far to
     // the right and p2 = p0 + (-D2, -k2) far to the left, both a little below,

@@ -6,7 +6,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(realpath "${1:-$top/build/quorvane}")
-xwin=$(dirname "$bin")/xwin
+xwin=$(dirname "$bin")/tools/xwin
 seconds=${SECONDS_TO_RUN:-5}
 shot=${SHOT:-$top/out/quorvane.png}
 cd "$top"

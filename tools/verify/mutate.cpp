@@ -1,8 +1,8 @@
-// make mutate: plants each fault of tools/mutants.txt, one at a time, in a scratch
+// make mutate: plants each fault of tools/verify/mutants.txt, one at a time, in a scratch
 // copy of the source, builds what the fast tests run, runs them, and reports
 // whether they noticed.
 //
-//   mutate --list tools/mutants.txt --source . --work build-mutate [--only a,b]
+//   mutate --list tools/verify/mutants.txt --source . --work build-mutate [--only a,b]
 //          [--shard k/n] [--cmake-arg ARG]... [--jobs N]
 //   mutate --check ...   only look each mutant's text up in the source
 //
@@ -272,7 +272,7 @@ bool touchesSdl(const Mutant &m)
 
 int main(int argc, char **argv)
 {
-    fs::path list = "tools/mutants.txt", source = ".", work = "build-mutate";
+    fs::path list = "tools/verify/mutants.txt", source = ".", work = "build-mutate";
     std::vector<std::string> only;
     int shard = 0, shards = 1, jobs = 2;
     bool checkOnly = false;

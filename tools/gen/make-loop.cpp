@@ -6,7 +6,7 @@
 // pixel, since the frame is stretched in sharp 4 x 4 blocks), and each picture is
 // shown for DELAY_MS. The pictures' colours become one palette, so together they
 // may hold at most 255; the last index marks pixels unchanged from the picture
-// before, which is what keeps the file small. tools/record-loop.sh takes the
+// before, which is what keeps the file small. tools/gen/record-loop.sh takes the
 // pictures from the real program.
 
 #include <SDL3/SDL.h>

@@ -1,27 +1,26 @@
 #!/usr/bin/env bash
 # Brings what building, running and testing need onto a Debian-like machine:
-#   cmake/setup.sh run    the compiler, CMake and SDL3
-#   cmake/setup.sh test   the same, plus GoogleTest and the virtual X server
-#   cmake/setup.sh bench  the same, plus Google Benchmark
-#   cmake/setup.sh clang  what test needs, plus Clang
-#   cmake/setup.sh trig   what run needs, plus MPFR (for make verify-trig)
+#   cmake/setup/native.sh run    the compiler, CMake, SDL3 and what the tools build on
+#   cmake/setup/native.sh test   the same, plus GoogleTest and the virtual X server
+#   cmake/setup/native.sh bench  the same, plus Google Benchmark
+#   cmake/setup/native.sh clang  what test needs, plus Clang
 # A system SDL3 is used where CMake finds one that reads BMP pictures right.
 # Otherwise SDL3 is built once from Debian's trixie source package, patched
 # (cmake/sdl3/), into .deps/sdl3 (ignored by git) and reused after.
 set -euo pipefail
 
 what=${1:-run}
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 deps=$top/.deps
 prefix=$deps/sdl3
 stamp=$deps/setup-$what.done
 
 who=setup by_hand_too="and SDL3 3.2 or later"
-. "$top/cmake/apt.sh"
+. "$top/cmake/setup/apt.sh"
 
-# What SDL's X11 and Wayland video drivers build against, and what the build itself
-# needs. With both, SDL picks Wayland on a Wayland desktop and X11 elsewhere.
-base=(cmake make g++ pkg-config ca-certificates xz-utils patch)
+# What the build needs (MPFR for the sine and cosine's tools), and what SDL's X11
+# and Wayland video drivers build against. With both, SDL picks Wayland on a Wayland desktop and X11 elsewhere.
+base=(cmake make g++ pkg-config ca-certificates xz-utils patch libmpfr-dev)
 video=(libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev libxss-dev
      libwayland-dev libxkbcommon-dev libdecor-0-dev libegl-dev)
 # The Wayland test's headless compositor, and Mesa's EGL drawing in software for it.
@@ -31,8 +30,7 @@ case $what in
     test)  packages=("${base[@]}" "${video[@]}" xvfb "${wayland[@]}" libgtest-dev valgrind) ;;
     clang) packages=("${base[@]}" "${video[@]}" xvfb "${wayland[@]}" libgtest-dev valgrind clang) ;;
     bench) packages=("${base[@]}" "${video[@]}" xvfb libbenchmark-dev) ;;
-    trig)  packages=("${base[@]}" "${video[@]}" xvfb libmpfr-dev) ;;
-    *) fail "unknown target '$what' (run, test, clang, bench or trig)" ;;
+    *) fail "unknown target '$what' (run, test, clang, bench)" ;;
 esac
 [ -f "$stamp" ] || need_packages "${packages[@]}"
 
