@@ -61,7 +61,7 @@ case $target in
                  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DSDL_SHARED=OFF -DSDL_STATIC=ON
                  "${console[@]}") ;;
     control)
-        leave_out=bmp-rle.patch
+        leave_out=bmp-reader.patch
         options=(-DSDL_SHARED=ON -DSDL_STATIC=OFF "${console[@]}") ;;
     *) fail "unknown target '$target' (native, aarch64, mingw, web, fuzz or control)" ;;
 esac

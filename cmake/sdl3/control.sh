@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The negative control of the BMP reader's mend (make rle-control): SDL built
-# without bmp-rle.patch must fail the probe that the set-up gives a system's
+# without bmp-reader.patch must fail the probe that the set-up gives a system's
 # SDL3, and the run-length tests, built in <build dir>, must fail on it; the
 # cases that fail are listed. control.sh <build dir>
 set -uo pipefail
