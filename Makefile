@@ -1,64 +1,54 @@
-# make          build into build/ (the program is build/quorvane)
-# make run      set up as needed, build, and run the demo
-# make test     set up as needed, build, and run every test
-# make check    every test again under the address and undefined-behaviour sanitizers
-# make bench    set up as needed, build into build-bench/, and run the benchmarks
-# make verify-trig  check the sine and cosine against MPFR for all 2^32 floats
-# make mutate   plant each fault of tools/verify/mutants.txt in turn and run the fast
-#               tests on it (MUTANTS=a,b for some, SHARD=k/n for a share)
-# make cross-test  cross-build for AArch64 Linux and Windows x86-64 and run every
-#                  test under qemu-user and wine64
-# make format   reformat every C and C++ file; make format-check lists those that differ
-# make loop     record the README's moving picture, docs/loop.png, from the real program
-# make figure   draw docs/design.md's figure, docs/frame.png
-# make web       set up as needed and build the demo for the browser: the site in build-web/
-# make serve-web build the site and serve it on 127.0.0.1
-# make web-test  the painters' tests in WebAssembly under node, and the page in Chromium
+# Quorvane's make targets. `make help` lists every one with what it does: the
+# line after `##` on each target's rule is its description.
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX := $(CURDIR)/.deps/sdl3
 
-.PHONY: all build configure run test setup-run setup-test clean screenshot format format-check
+.PHONY: all help build configure run test setup-run setup-test clean screenshot format format-check
 
-all: build
+all: build  ## the same as make build
 
-setup-run:
+help:  ## list every target with what it does
+	@awk -F':.*## ' '/^[a-z][a-z0-9-]*:.*## / { printf "  make %-16s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
+	@printf '  make %-16s %s\n' cross-test-TARGET 'one target of make cross-test alone: $(CROSS_TARGETS)'  ## the same as make build
+
+setup-run:  ## install what building and running need (cmake/setup/native.sh run)
 	@bash cmake/setup/native.sh run
 
-setup-test:
+setup-test:  ## install what the tests need as well
 	@bash cmake/setup/native.sh test
 
 # Configured every time (quick once cached), so tests appear once their
 # dependencies have been installed by `make test`.
-configure:
+configure:  ## configure build/ (done by the targets that build there)
 	@cmake -S . -B $(BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX)
 
-build: setup-run
+build: setup-run  ## set up as needed and build into build/ (the program is build/quorvane)
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: build  ## set up as needed, build, and run the demo
 	@bash tools/run/run-demo.sh $(BUILD)/quorvane
 
-test: setup-test
+test: setup-test  ## set up as needed, build, and run every test
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-clean:
+clean:  ## remove build/
 	rm -rf $(BUILD)
 
 # Debian's clang-format 14 with .clang-format, over every C and C++ file in the repository.
-format:
+format:  ## reformat every C and C++ file with clang-format 14
 	@bash cmake/format.sh apply
 
-format-check:
+format-check:  ## list the C and C++ files that differ from .clang-format; fail if any
 	@bash cmake/format.sh check
 
 # make verify-trig: roundedSin and roundedCos against correctly rounded results
 # for every float bit pattern (a few minutes on two cores). See docs/sine-and-cosine.md.
 .PHONY: verify-trig
-verify-trig: setup-run
+verify-trig: setup-run  ## check the sine and cosine against MPFR for all 2^32 floats
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) --target verify-trig -j $(JOBS)
 	$(BUILD)/tools/verify-trig
@@ -66,10 +56,10 @@ verify-trig: setup-run
 # make test-clang: the same build and every test with Clang, in build-clang/.
 CLANG_BUILD := build-clang
 .PHONY: test-clang setup-clang
-setup-clang:
+setup-clang:  ## install what make test-clang needs
 	@bash cmake/setup/native.sh clang
 
-test-clang: setup-clang
+test-clang: setup-clang  ## build and run every test with Clang 14, in build-clang/
 	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
@@ -78,7 +68,7 @@ test-clang: setup-clang
 # in build-asan/. See docs/reliability.md.
 ASAN_BUILD := build-asan
 .PHONY: check
-check: setup-test
+check: setup-test  ## every test again under the address and undefined-behaviour sanitizers, in build-asan/
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
@@ -88,7 +78,7 @@ check: setup-test
 # cmake/toolchains/wine-run.sh.
 CROSS_TARGETS := aarch64 mingw
 .PHONY: cross-test $(CROSS_TARGETS:%=cross-test-%)
-cross-test: $(CROSS_TARGETS:%=cross-test-%)
+cross-test: $(CROSS_TARGETS:%=cross-test-%)  ## cross-build for every other platform and run its tests under its emulator
 cross-test-aarch64: TOOLCHAIN := aarch64-linux-gnu
 cross-test-mingw: TOOLCHAIN := x86_64-w64-mingw32
 $(CROSS_TARGETS:%=cross-test-%): cross-test-%:
@@ -99,19 +89,19 @@ $(CROSS_TARGETS:%=cross-test-%): cross-test-%:
 	cd build-$* && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The README's picture, taken from the running demo in a virtual X server.
-screenshot: build
+screenshot: build  ## take docs/screenshot.png from the running demo in a virtual X server
 	@DISPLAY= WAYLAND_DISPLAY= SECONDS_TO_RUN=8 SHOT=$(CURDIR)/docs/screenshot.png bash tools/run/run-demo.sh $(BUILD)/quorvane
 
 # The README's moving picture, docs/loop.png: frames the real program presents
 # headless, recorded through the test probe (tools/gen/record-loop.sh).
 .PHONY: loop figure
-loop: setup-test
+loop: setup-test  ## record the README's moving picture, docs/loop.png, from the real program
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS) --target quorvane probe make-loop
 	@bash tools/gen/record-loop.sh $(BUILD) $(CURDIR)/docs/loop.png
 
 # The figure of docs/design.md, docs/frame.png, drawn with the program's painters.
-figure: setup-run
+figure: setup-run  ## draw docs/design.md's figure, docs/frame.png, with the program's painters
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS) --target frame-figure
 	$(BUILD)/tools/frame-figure $(CURDIR)/docs/frame.png
@@ -119,10 +109,10 @@ figure: setup-run
 # Benchmarks: their own Release build, the shipped flags, no tests. See docs/performance.md.
 BENCH_BUILD := build-bench
 .PHONY: bench setup-bench
-setup-bench:
+setup-bench:  ## install what make bench needs
 	@bash cmake/setup/native.sh bench
 
-bench: setup-bench
+bench: setup-bench  ## build into build-bench/ and run the benchmarks (docs/performance.md)
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@bash bench/run.sh $(BENCH_BUILD)
@@ -134,32 +124,32 @@ WASM_BUILD := build-wasm
 SITE := build-web
 .PHONY: web web-site serve-web web-test bench-web
 web web-site serve-web web-test bench-web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
-web:
+web:  ## set up as needed and build the demo for the browser: the site in build-web/
 	@JOBS=$(JOBS) bash cmake/setup/web.sh build
 	@$(MAKE) --no-print-directory web-site
 
-web-site:
+web-site:  ## build the site into build-web/ (done by make web)
 	@cmake -S . -B $(WASM_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/emscripten.cmake \
 		-DSDL3_DIR=$(CURDIR)/.deps/sdl3-web/lib/cmake/SDL3 >/dev/null
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target quorvane
 	@rm -rf $(SITE) && cmake --install $(WASM_BUILD) --prefix $(SITE) >/dev/null
 	@echo "web: the site is in $(SITE)/ (make serve-web serves it)"
 
-serve-web: web
+serve-web: web  ## build the site and serve it on 127.0.0.1
 	@node tools/run/serve-web.mjs $(SITE)
 
 # The browser test (tests/web/browser_test.mjs) runs under ctest with the rest.
-web-test:
+web-test:  ## the painters' tests in WebAssembly under node, and the page in Chromium
 	@JOBS=$(JOBS) bash cmake/setup/web.sh test
 	@$(MAKE) --no-print-directory web-site
 	cmake --build $(WASM_BUILD) -j $(JOBS)
 	cd $(WASM_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The browser's figures for docs/performance.md, in headless Chromium.
-bench-web:
+bench-web:  ## the browser's benchmarks in headless Chromium
 	@JOBS=$(JOBS) bash cmake/setup/web.sh test
 	@$(MAKE) --no-print-directory web-site
-	cmake --build $(WASM_BUILD) -j $(JOBS) --target quorvane-test
+	cmake --build $(WASM_BUILD) -j $(JOBS) --target quorvane-test quorvane-floor
 	@node bench/web_bench.mjs $(WASM_BUILD)
 
 # make fuzz: every fuzz target (tests/fuzz/) for FUZZ_SECONDS each, built with
@@ -172,26 +162,26 @@ FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS := 60
 FUZZ_TARGETS := arithmetic frames overlay
 .PHONY: fuzz fuzz-control setup-fuzz
-setup-fuzz:
+setup-fuzz:  ## install what make fuzz needs, SDL3 instrumented for the fuzzer included
 	@JOBS=$(JOBS) bash cmake/setup/fuzz.sh
 
-fuzz: setup-fuzz
+fuzz: setup-fuzz  ## run every fuzz target for FUZZ_SECONDS each (default 60), in build-fuzz/
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
 		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DQUORVANE_FUZZ=ON >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS:%=fuzz_%)
 	@bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
-fuzz-control: setup-fuzz
+fuzz-control: setup-fuzz  ## run each fuzz target against its deliberate fault: how soon is it caught
 	@cmake -S . -B $(FUZZ_BUILD)-control -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
 		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DQUORVANE_FUZZ=ON -DQUORVANE_FUZZ_CONTROL=ON >/dev/null
 	cmake --build $(FUZZ_BUILD)-control -j $(JOBS) --target $(FUZZ_TARGETS:%=fuzz_%)
 	@CONTROL=1 bash tests/fuzz/run.sh $(FUZZ_BUILD)-control 600 $(FUZZ_TARGETS)
 
 # make rle-control: the negative control of SDL's mended BMP reader. SDL built
-# without cmake/sdl3/bmp-rle.patch must fail the set-up's probe and the
+# without cmake/sdl3/bmp-reader.patch must fail the set-up's probe and the
 # run-length tests; the failing cases are listed.
 .PHONY: rle-control
-rle-control: setup-test
+rle-control: setup-test  ## show the run-length BMP tests fail on SDL without the project's mend
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS) --target run_length_tests
 	@JOBS=$(JOBS) bash cmake/sdl3/control.sh $(BUILD)
@@ -199,7 +189,7 @@ rle-control: setup-test
 # Mutation testing: a scratch copy of the source in build-mutate/, built without
 # link-time optimisation, one mutant at a time. See docs/reliability.md.
 .PHONY: mutate
-mutate: setup-test
+mutate: setup-test  ## plant each fault of tools/verify/mutants.txt and run the fast tests (MUTANTS=a,b; SHARD=k/n)
 	@$(MAKE) --no-print-directory configure
 	@cmake --build $(BUILD) --target mutate >/dev/null
 	$(BUILD)/tools/mutate --list tools/verify/mutants.txt --source . --work build-mutate --jobs $(JOBS) \

@@ -1,5 +1,6 @@
-#include "web_bench.h"
-
+// The browser's timings, linked into the test and floor pages: what
+// bench/paint_bench measures natively, timed in the page with the browser's
+// clock. bench/web_bench.mjs drives them in Chromium.
 #include <cstdint>
 
 #include <SDL3/SDL.h>
@@ -9,23 +10,8 @@
 #include "floor.h"
 #include "main.h"
 
-// The test program wraps SDL_GetTicks; this is SDL's own.
+// The pages wrap SDL_GetTicks (tests/web/hooks.cpp); this is SDL's own.
 extern "C" Uint64 __real_SDL_GetTicks(void);
-
-bool drawFloorFrame(SDL_Renderer *renderer, SDL_Texture *frame, SDL_Texture *overlay)
-{
-    void *locked;
-    int pitch;
-    if (!SDL_LockTexture(frame, nullptr, &locked, &pitch))
-        return false;
-    paintFloor(static_cast<uint32_t *>(locked));
-    SDL_UnlockTexture(frame);
-    SDL_RenderTexture(renderer, frame, nullptr, nullptr);
-    if (overlay)
-        SDL_RenderTexture(renderer, overlay, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
-    return true;
-}
 
 namespace {
 uint32_t bench[frameWidth * frameHeight];

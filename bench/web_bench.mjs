@@ -1,5 +1,7 @@
 // The browser's figures for docs/performance.md (`make bench-web`): headless
-// Chromium runs the page's test build (bench/web_bench.cpp) and measures
+// Chromium runs the page's test build (test.html) and its floor loop
+// (floor.html, bench/web_floor.cpp), with bench/web_bench.cpp's timings, and
+// measures
 //   1. one SDL_GetTicks, which reads performance.now() through JavaScript;
 //   2. the whole paint against its floor (43,200 tick reads, 76,800 stores);
 //   3. frames per second of the program and of the floor loop, with SDL's
@@ -35,9 +37,9 @@ const browser = await puppeteer.launch({
 });
 const origin = `http://127.0.0.1:${server.address().port}`;
 
-async function open(query = '') {
+async function open(query = '', name = 'test.html') {
     const page = await browser.newPage();
-    await page.goto(`${origin}/test.html${query}`, { waitUntil: 'load' });
+    await page.goto(`${origin}/${name}${query}`, { waitUntil: 'load' });
     await page.waitForFunction(() => window.Module?.calledRun && Module._quorvaneTestFrames() > 3, { timeout: 30000 });
     return page;
 }
@@ -66,11 +68,8 @@ console.log(`whole paint ${median(paint).toFixed(0)} us, floor ${median(floor).t
 
 // 3. The program and its floor loop back to back in each round, like bench/run.sh.
 async function fps(query, floorLoop) {
-    const p = await open(query);
-    const renderer = await p.evaluate((on) => {
-        Module._quorvaneBenchFloorLoop(on);
-        return UTF8ToString(Module._quorvaneTestRenderer());
-    }, floorLoop ? 1 : 0);
+    const p = await open(query, floorLoop ? 'floor.html' : 'test.html');
+    const renderer = await p.evaluate(() => UTF8ToString(Module._quorvaneTestRenderer()));
     await new Promise((r) => setTimeout(r, 500));
     const start = await p.evaluate(() => [Module._quorvaneTestFrames(), performance.now()]);
     await new Promise((r) => setTimeout(r, seconds * 1000));

@@ -37,15 +37,22 @@ install(FILES ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/quorvane.js ${C
               ${CMAKE_BINARY_DIR}/quorvane.data
         DESTINATION .)
 
-# The same program with hooks for the browser test and the browser benchmarks:
-# hold the tick counter, pause the loop, take the painted frame, time the paint
-# and run the floor loop (src/web.cpp, bench/web_bench.cpp). Never installed.
-add_executable(quorvane-test src/web.cpp src/main.cpp ${painters} bench/floor.cpp bench/web_bench.cpp)
-target_include_directories(quorvane-test PRIVATE src bench)
-target_compile_definitions(quorvane-test PRIVATE QUORVANE_WEB_TEST)
-target_link_libraries(quorvane-test PRIVATE SDL3::SDL3-static)
-target_link_options(quorvane-test PRIVATE ${web_link_options} -Wl,--wrap=SDL_GetTicks)
+# The same program with the browser test's hooks (tests/web/hooks.cpp: hold the
+# tick counter, pause the loop, count the frames, take the painted frame) and
+# the browser benchmarks' timings (bench/web_bench.cpp); and the benchmarks'
+# floor loop, the same page with the floor painted in place of the picture
+# (bench/web_floor.cpp). Never installed.
+set(hooks ${PROJECT_SOURCE_DIR}/tests/web/hooks.cpp bench/floor.cpp bench/web_bench.cpp)
+set(hook_options -Wl,--wrap=SDL_GetTicks -Wl,--wrap=SDL_RenderPresent)
+add_executable(quorvane-test src/web.cpp src/main.cpp ${painters} ${hooks})
+add_executable(quorvane-floor bench/web_floor.cpp src/main.cpp ${painters} ${hooks})
+foreach(page quorvane-test quorvane-floor)
+    target_include_directories(${page} PRIVATE src bench tests)
+    target_link_libraries(${page} PRIVATE SDL3::SDL3-static)
+    target_link_options(${page} PRIVATE ${web_link_options} ${hook_options})
+endforeach()
 add_web_page(test.html quorvane-test.js)
+add_web_page(floor.html quorvane-floor.js)
 
 # The painters' unit tests and frame tests, under node.
 add_library(quorvane_core STATIC src/main.cpp ${painters})

@@ -145,22 +145,10 @@ static void narrowToEdge(int64_t c, int64_t d, int64_t margin, int64_t &first, i
 // two. The cube's corners, offset into place, lie within the frame.
 //
 // Each row visits only the columns where all three edge values reach -margin,
-// within the bounding box clamped to the frame, and tests each of them as the
-// whole box used to be tested. Why no pixel outside can pass: let a = |area| and
-// fk be edge value k signed so that the inside is positive (f0 + f1 + f2 = a);
-// the exact weights are fk / a.
-// - w0 >= t, with t = -0.00001f (|t| < 1.0000001e-5, floats 2^-40 apart there),
-//   needs inv * e0 >= t - 2^-41, the product being exact (24 + 31 bits). inv is
-//   1 / area within a factor 1 +- 2^-24, so f0 / a > -1.0000002e-5. So for w1.
-// - w2 >= t needs (1 - w0) - w1, rounded twice to 64 bits, >= t - 2^-41. That
-//   holds only with w0 and w1 below 2, so the two roundings move it by less than
-//   2^-61, and w0 and w1 are within 2^-22 of f0 / a and f1 / a (two roundings to
-//   float); hence f2 / a = 1 - f0 / a - f1 / a > -1.0000002e-5 - 2^-61 - 2^-21.
-// Every fk / a of a passing pixel is thus above -1.1e-5 > -2^-16, and edge
-// values are whole: fk >= -(a >> 16) = -margin. Below a = 65,536, which takes
-// in every triangle with its corners in the frame, the margin is 0 and a row's
-// columns are exactly those inside or on the triangle; (0, 0), (419, 0),
-// (0, 239) has a = 100,141 and keeps (277, 81), at edge value -1.
+// margin = |area| >> 16, within the bounding box clamped to the frame, and
+// weighs each of them: no pixel outside those columns can pass the weight test
+// (docs/design.md, "The columns a row visits"). Below |area| = 65,536 the
+// margin is 0 and a row's columns are exactly those inside or on the triangle.
 void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2, int32_t colorIndex)
 {
     float minX = float(SDL_min(p0.x, SDL_min(p1.x, p2.x)));
@@ -260,7 +248,7 @@ void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2,
 
 // Where the cube turns in the frame: the projected corners are moved by this
 // before filling, from the frame's centre to the left and up.
-constexpr int frameOffsetX = -95, frameOffsetY = 20;
+constexpr int cubeOffsetX = -95, cubeOffsetY = 20;
 
 // The accumulated rotation rounds every vertex to float every frame, so the cube
 // slowly wears: with the C library's sines, which lean outward, it grew and
@@ -367,8 +355,8 @@ void renderCube()
             continue;
         for (int k = 0; k < 3; ++k) {
             depth[k] = eyeDistance(cubeVerts[corner[k]].z, fov, camDist);
-            p[k].x += frameOffsetX;
-            p[k].y += frameOffsetY;
+            p[k].x += cubeOffsetX;
+            p[k].y += cubeOffsetY;
         }
         drawFilledTriangle(p[0], p[1], p[2], depth[0], depth[1], depth[2], t / 2 + 1);
     }
@@ -391,18 +379,6 @@ void paintFrame()
     clearFrame();
     drawRoad(pixels);
     renderCube();
-}
-
-// Destroys what set-up has made so far, newest first, and shuts SDL down.
-[[maybe_unused]] static int shutDown(int status, SDL_Texture *frame, SDL_Renderer *renderer, SDL_Window *window)
-{
-    if (frame)
-        SDL_DestroyTexture(frame);
-    if (renderer)
-        SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return status;
 }
 
 // A picture SDL cannot have read right: no rows, no pixel memory, or rows
@@ -453,16 +429,60 @@ SDL_Texture *overlayTexture(SDL_Renderer *renderer, SDL_Surface *surface)
 
 SDL_Texture *loadOverlay(SDL_Renderer *renderer) { return overlayTexture(renderer, SDL_LoadBMP("data/skerrow.bmp")); }
 
+// Set-up in the order its failures are reported. The frame is to show as sharp
+// 4 x 4 blocks and replace whatever the window held: textures default to linear
+// filtering and, with alpha, to blending.
+bool setUp(Stage &stage)
+{
+    if (!SDL_Init(SDL_INIT_VIDEO)) {
+        SDL_Log("SDL init error: %s", SDL_GetError());
+        return false;
+    }
+    stage.started = true;
+    stage.window = SDL_CreateWindow("Quorvane", 1280, 960, 0);
+    if (!stage.window) {
+        SDL_Log("Window creation error: %s", SDL_GetError());
+        return false;
+    }
+    stage.renderer = SDL_CreateRenderer(stage.window, nullptr);
+    if (!stage.renderer) {
+        SDL_Log("Renderer creation error: %s", SDL_GetError());
+        return false;
+    }
+    stage.frame = SDL_CreateTexture(stage.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frameWidth,
+                                    frameHeight);
+    if (!stage.frame) {
+        SDL_Log("Texture creation error: %s", SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureScaleMode(stage.frame, SDL_SCALEMODE_NEAREST);
+    SDL_SetTextureBlendMode(stage.frame, SDL_BLENDMODE_NONE);
+    stage.overlay = loadOverlay(stage.renderer);
+    return true;
+}
+
+// The overlay is never destroyed by a call of its own: the renderer takes its
+// textures with it, the frame texture too unless the caller has it go first.
+void tearDown(const Stage &stage)
+{
+    if (stage.frame)
+        SDL_DestroyTexture(stage.frame);
+    if (stage.renderer)
+        SDL_DestroyRenderer(stage.renderer);
+    if (stage.window)
+        SDL_DestroyWindow(stage.window);
+}
+
 // The painters address rows 320 words apart, but SDL_LockTexture promises only
 // some row length: a renderer may pad its rows (a GPU's mapped staging memory).
 // With padded rows the frame is painted here and copied in row by row.
 static uint32_t ownFrame[frameWidth * frameHeight];
 
-bool drawFrame(SDL_Renderer *renderer, SDL_Texture *frame, SDL_Texture *overlay)
+bool presentFrame(const Stage &stage, void (*paint)())
 {
     void *locked;
     int pitch;
-    if (!SDL_LockTexture(frame, nullptr, &locked, &pitch)) {
+    if (!SDL_LockTexture(stage.frame, nullptr, &locked, &pitch)) {
         SDL_Log("LockTexture error: %s", SDL_GetError());
         return false;
     }
@@ -470,54 +490,40 @@ bool drawFrame(SDL_Renderer *renderer, SDL_Texture *frame, SDL_Texture *overlay)
     const bool padded = pitch != rowBytes;
     pixels = padded ? ownFrame : static_cast<uint32_t *>(locked);
 
-    paintFrame();
+    paint();
 
     if (padded) {
         for (int row = 0; row < frameHeight; ++row)
             SDL_memcpy(static_cast<uint8_t *>(locked) + size_t(row) * size_t(pitch), ownFrame + row * frameWidth,
                        size_t(rowBytes));
     }
-    SDL_UnlockTexture(frame);
-    SDL_RenderTexture(renderer, frame, nullptr, nullptr);
-    if (overlay)
-        SDL_RenderTexture(renderer, overlay, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    SDL_UnlockTexture(stage.frame);
+    SDL_RenderTexture(stage.renderer, stage.frame, nullptr, nullptr);
+    if (stage.overlay)
+        SDL_RenderTexture(stage.renderer, stage.overlay, nullptr, nullptr);
+    SDL_RenderPresent(stage.renderer);
     return true;
 }
 
 // In the browser the entry is web.cpp's, SDL's callbacks around the same frame.
 #ifndef __EMSCRIPTEN__
+// Ends the program: what set-up made goes, newest first, then SDL, if it started.
+static int shutDown(Stage &stage, int status)
+{
+    tearDown(stage);
+    if (stage.started)
+        SDL_Quit();
+    return status;
+}
+
 int SDL_main(int argc, char *argv[])
 {
     (void)argc;
     (void)argv;
 
-    if (!SDL_Init(SDL_INIT_VIDEO)) {
-        SDL_Log("SDL init error: %s", SDL_GetError());
-        return 1;
-    }
-    SDL_Window *window = SDL_CreateWindow("Quorvane", 1280, 960, 0);
-    if (!window) {
-        SDL_Log("Window creation error: %s", SDL_GetError());
-        SDL_Quit();
-        return 1;
-    }
-    SDL_Renderer *renderer = SDL_CreateRenderer(window, nullptr);
-    if (!renderer) {
-        SDL_Log("Renderer creation error: %s", SDL_GetError());
-        return shutDown(1, nullptr, nullptr, window);
-    }
-    SDL_Texture *frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frameWidth,
-                                           frameHeight);
-    if (!frame) {
-        SDL_Log("Texture creation error: %s", SDL_GetError());
-        return shutDown(1, nullptr, renderer, window);
-    }
-    // Textures default to linear filtering and, with alpha, to blending: the frame
-    // is to show as sharp 4 x 4 blocks and replace whatever the window held.
-    SDL_SetTextureScaleMode(frame, SDL_SCALEMODE_NEAREST);
-    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
-    SDL_Texture *overlay = loadOverlay(renderer);
+    Stage stage;
+    if (!setUp(stage))
+        return shutDown(stage, 1);
 
     // No pacing: as many frames as painting and presenting allow.
     bool quit = false;
@@ -527,11 +533,11 @@ int SDL_main(int argc, char *argv[])
             if (event.type == SDL_EVENT_QUIT)
                 quit = true;
         }
-        if (!drawFrame(renderer, frame, overlay))
-            return shutDown(1, frame, renderer, window);
+        if (!presentFrame(stage, paintFrame))
+            return shutDown(stage, 1); // the frame texture first, by a call of its own
     }
 
-    // Destroying the renderer takes its textures with it.
-    return shutDown(0, nullptr, renderer, window);
+    stage.frame = nullptr; // destroying the renderer takes its textures with it
+    return shutDown(stage, 0);
 }
 #endif

@@ -37,22 +37,41 @@ void renderCube();
 void clearFrame();
 void paintFrame();
 
+// What set-up makes, in the order it makes them; each null (or false) until made.
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct Stage {
+    bool started = false; // SDL's video
+    SDL_Window *window = nullptr;
+    SDL_Renderer *renderer = nullptr;
+    SDL_Texture *frame = nullptr;   // 320 x 240, streaming, sharp, replacing the window
+    SDL_Texture *overlay = nullptr; // null when the picture cannot be loaded
+};
+
+// Starts SDL's video and makes the window, the renderer, the frame texture and
+// the overlay, with their modes. At the first failure that ends the program it
+// logs its message and returns false, leaving what was made for tearDown.
+bool setUp(Stage &stage);
+// Destroys what set-up made, newest first; SDL's own shutdown is the caller's.
+void tearDown(const Stage &stage);
+
 // The overlay texture, pure black see-through; null, after one logged message,
 // when the picture cannot be loaded.
 // overlayTexture does the same from a picture already read (null for a failed
 // read), and takes the picture over.
-struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
 SDL_Texture *loadOverlay(SDL_Renderer *renderer);
 SDL_Texture *overlayTexture(SDL_Renderer *renderer, SDL_Surface *surface);
 
-// One frame, start to finish: lock the frame texture, paint it through pixels
-// (the locked rows, or the program's own frame copied into them row by row when
-// the lock's pitch is not 320 words), unlock, draw the frame and then the overlay (when there is one) over the whole
-// window, present. False, after one logged message, when the lock fails; nothing
-// is drawn then and the caller ends the program.
-bool drawFrame(SDL_Renderer *renderer, SDL_Texture *frame, SDL_Texture *overlay);
+// One frame, start to finish: lock the frame texture, point pixels at it (or at
+// the program's own frame, copied in row by row, when the lock's rows are not
+// 320 words apart), paint, unlock, draw the frame and then the overlay over the
+// whole window, present. False, after one logged message, when the lock fails;
+// nothing is drawn then and the caller ends the program. The only place a frame
+// is locked and presented: the program paints with paintFrame, the benchmarks'
+// floor loop with its floor.
+bool presentFrame(const Stage &stage, void (*paint)());
 
 // Puts the cube back in shape if float rounding has let it grow or shear; see main.cpp.
 // Returns whether it had to.

@@ -19,15 +19,15 @@
 
 namespace {
 
-struct Colour {
+struct Color {
     uint8_t r, g, b;
 };
 
-constexpr Colour roadColour = {128, 128, 100};
-constexpr Colour stripeColour = {116, 116, 95};
-constexpr Colour laneColour = {245, 235, 255};
-constexpr Colour vergeColour = {1, 235, 10};
-constexpr Colour vergeDarkColour = {1, 185, 10};
+constexpr Color roadColor = {128, 128, 100};
+constexpr Color stripeColor = {116, 116, 95};
+constexpr Color laneColor = {245, 235, 255};
+constexpr Color vergeColor = {1, 235, 10};
+constexpr Color vergeDarkColor = {1, 185, 10};
 
 constexpr int roadRows = 135;
 constexpr int centreColumn = 160;
@@ -62,16 +62,16 @@ void drawRoad(uint32_t *buf)
                 known = true;
             }
 
-            Colour c;
+            Color c;
             if (onRoad) {
                 const bool laneMark = 22 * f < tenHalfWidth &&
                                       (tenHalfWidth < 25 * f || (tenHalfWidth == 25 * f && i != 0));
                 if (stripe)
-                    c = stripeColour;
+                    c = stripeColor;
                 else
-                    c = laneMark ? laneColour : roadColour;
+                    c = laneMark ? laneColor : roadColor;
             } else {
-                c = band && (i + j) % 2 == 1 ? vergeDarkColour : vergeColour;
+                c = band && (i + j) % 2 == 1 ? vergeDarkColor : vergeColor;
             }
             setPixel(buf, j, i, c.r, c.g, c.b, 255);
         }

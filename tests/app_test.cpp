@@ -222,14 +222,14 @@ bmp::Picture asSdlReadsIt(const std::vector<uint8_t> &bytes)
     return app::picture(SDL_LoadBMP_IO(SDL_IOFromConstMem(bytes.data(), bytes.size()), true));
 }
 
-bmp::Picture pattern(int w, int h, std::vector<uint32_t> colours)
+bmp::Picture pattern(int w, int h, std::vector<uint32_t> colors)
 {
     bmp::Picture p;
     p.width = w;
     p.height = h;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            p.argb.push_back(colours[size_t(x * 7 + y * 3) % colours.size()]);
+            p.argb.push_back(colors[size_t(x * 7 + y * 3) % colors.size()]);
     return p;
 }
 
@@ -257,7 +257,7 @@ TEST(Window, TheShippedOverlayLetsTheFrameThroughItsBlack)
     EXPECT_EQ(err, "");
 }
 
-TEST(Window, OverlayColourKeyInEveryPixelLayout)
+TEST(Window, OverlayColorKeyInEveryPixelLayout)
 {
     const uint32_t black = 0xFF000000, white = 0xFFFFFFFF, red = 0xFFFF0000, blue = 0xFF0000FF, nearBlack = 0xFF080808;
     const std::vector<uint32_t> five = {black, white, red, nearBlack, blue};

@@ -226,18 +226,18 @@ TEST(Fill, InterpolatesDepthLinearly)
 TEST(Fill, KeepsTheGreaterDepthStrictly)
 {
     Canvas canvas;
-    auto colourAt = [&](int x, int y) { return canvas.at(x, y); };
+    auto colorAt = [&](int x, int y) { return canvas.at(x, y); };
     const Vec2 a{0, 0}, b{20, 0}, c{0, 20};
-    const uint32_t one = frames::faceColours[0], two = frames::faceColours[1], six = frames::faceColours[5];
+    const uint32_t one = frames::faceColors[0], two = frames::faceColors[1], six = frames::faceColors[5];
 
     initZBuffer();
     drawFilledTriangle(a, b, c, 5, 5, 5, 1);
     drawFilledTriangle(a, b, c, 5, 5, 5, 2); // equal depth does not pass
-    EXPECT_EQ(colourAt(3, 3), one);
+    EXPECT_EQ(colorAt(3, 3), one);
     drawFilledTriangle(a, b, c, 6, 6, 6, 2); // farther wins
-    EXPECT_EQ(colourAt(3, 3), two);
+    EXPECT_EQ(colorAt(3, 3), two);
     drawFilledTriangle(a, b, c, 4, 4, 4, 6); // nearer loses, drawn after
-    EXPECT_EQ(colourAt(3, 3), two);
+    EXPECT_EQ(colorAt(3, 3), two);
 
     // Overlapping: the greater depth wins whichever comes first.
     for (bool nearFirst : {true, false}) {
@@ -252,8 +252,8 @@ TEST(Fill, KeepsTheGreaterDepthStrictly)
             farther();
             nearer();
         }
-        EXPECT_EQ(colourAt(12, 5), six) << nearFirst;
-        EXPECT_EQ(colourAt(5, 5), one) << nearFirst;
+        EXPECT_EQ(colorAt(12, 5), six) << nearFirst;
+        EXPECT_EQ(colorAt(5, 5), one) << nearFirst;
     }
 
     // At the clear value nothing gets in; at 0 it does.
@@ -280,13 +280,13 @@ TEST(Fill, NotANumberDepthDrawsNothing)
     }
 }
 
-TEST(Fill, ColourTable)
+TEST(Fill, ColorTable)
 {
     for (int i = 1; i <= 6; ++i) {
         Canvas canvas;
         initZBuffer();
         drawFilledTriangle({0, 0}, {1, 0}, {0, 1}, 1, 1, 1, i);
-        EXPECT_EQ(canvas.at(0, 0), frames::faceColours[i - 1]) << i;
+        EXPECT_EQ(canvas.at(0, 0), frames::faceColors[i - 1]) << i;
     }
 }
 
@@ -308,7 +308,7 @@ TEST_F(Renderer, AtTimeZeroShowsTheFartherFaceAsASquare)
     const auto square = where([](int x, int y) { return x >= 42 && x <= 87 && y >= 117 && y <= 162; });
     EXPECT_EQ(canvas.drawn(), square);
     for (const Pixel &p : square)
-        ASSERT_EQ(canvas.at(p.first, p.second), frames::faceColours[1]) << p.first << "," << p.second;
+        ASSERT_EQ(canvas.at(p.first, p.second), frames::faceColors[1]) << p.first << "," << p.second;
 }
 
 void expectVerts(const Vec3 *got, const Vec3 *want, const char *what)
@@ -356,7 +356,7 @@ TEST_F(Renderer, RotationAccumulatesFromFrameToFrame)
 
 // Every face keeps its colour as the cube turns, and the cube stays whole in
 // its place: columns 25 to 104, rows 100 to 179.
-TEST_F(Renderer, FacesKeepTheirColoursAndTheCubeItsPlace)
+TEST_F(Renderer, FacesKeepTheirColorsAndTheCubeItsPlace)
 {
     ticks::hold(60000);
     std::set<uint32_t> seen;
@@ -366,8 +366,8 @@ TEST_F(Renderer, FacesKeepTheirColoursAndTheCubeItsPlace)
         for (const Pixel &p : canvas.drawn()) {
             ASSERT_TRUE(p.first >= 25 && p.first <= 104 && p.second >= 100 && p.second <= 179);
             const uint32_t c = canvas.at(p.first, p.second);
-            ASSERT_NE(std::find(std::begin(frames::faceColours), std::end(frames::faceColours), c),
-                      std::end(frames::faceColours));
+            ASSERT_NE(std::find(std::begin(frames::faceColors), std::end(frames::faceColors), c),
+                      std::end(frames::faceColors));
             seen.insert(c);
         }
     }

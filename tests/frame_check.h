@@ -35,7 +35,7 @@ constexpr Vec3 modelCube[8] = {
 };
 
 // The colours of colour indices 1 to 6, the cube's faces, as ARGB words.
-constexpr uint32_t faceColours[6] = {0xFFD3573C, 0xFFA7AE78, 0xFF7B06B4, 0xFF4F5DF0, 0xFF23B42D, 0xFFF60C69};
+constexpr uint32_t faceColors[6] = {0xFFD3573C, 0xFFA7AE78, 0xFF7B06B4, 0xFF4F5DF0, 0xFF23B42D, 0xFFF60C69};
 
 // The painters' state that outlives a frame, cubeVerts and pixels, as it was when
 // this was made, put back when it goes.
@@ -101,7 +101,7 @@ inline std::string cubeProblems(const std::vector<uint32_t> &painted, const std:
             if (x < 25 || x > 104 || y < 100 || y > 179)
                 out << "a cube pixel at " << x << "," << y << " outside its place; ";
             bool face = false;
-            for (uint32_t f : faceColours)
+            for (uint32_t f : faceColors)
                 face = face || c == f;
             if (!face)
                 out << "pixel " << x << "," << y << " has colour " << std::hex << c << std::dec << "; ";

@@ -15,7 +15,7 @@ TEST(FreshDepthBuffer, HoldsZeroUntilTheFirstClear)
     for (uint32_t w : frame)
         ASSERT_EQ(w, 0u) << "a negative depth got past the zeroed buffer";
     drawFilledTriangle({0, 0}, {10, 0}, {0, 10}, 0.5f, 0.5f, 0.5f, 1);
-    EXPECT_EQ(frame[frames::index(0, 0)], frames::faceColours[0]);
+    EXPECT_EQ(frame[frames::index(0, 0)], frames::faceColors[0]);
 }
 
 TEST(FreshDepthBuffer, TheFirstClearReachesEveryEntry)
@@ -26,5 +26,5 @@ TEST(FreshDepthBuffer, TheFirstClearReachesEveryEntry)
     // Covers the frame; -5 is above the cleared depth, though below the zeros.
     drawFilledTriangle({0, 0}, {640, 0}, {0, 480}, -5, -5, -5, 1);
     for (uint32_t w : frame)
-        ASSERT_EQ(w, frames::faceColours[0]) << "an entry the first clear missed kept its zero";
+        ASSERT_EQ(w, frames::faceColors[0]) << "an entry the first clear missed kept its zero";
 }

@@ -32,14 +32,14 @@ std::function<void(const std::string &)> file(Bytes bytes)
 
 // Colours in blocks of `block` pixels, so any nearest-pixel scaling shows each
 // block's colour across its share of the window.
-bmp::Picture blocks(int w, int h, int block, std::vector<uint32_t> colours)
+bmp::Picture blocks(int w, int h, int block, std::vector<uint32_t> colors)
 {
     bmp::Picture p;
     p.width = w;
     p.height = h;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            p.argb.push_back(colours[size_t(x / block * 7 + y / block * 3) % colours.size()]);
+            p.argb.push_back(colors[size_t(x / block * 7 + y / block * 3) % colors.size()]);
     return p;
 }
 

@@ -17,7 +17,7 @@ using rle::Bytes;
 
 // Sixteen colours, black first, so every 4-bit index and every 8-bit one used
 // here names a colour of its own.
-std::vector<uint32_t> sixteenColours()
+std::vector<uint32_t> sixteenColors()
 {
     std::vector<uint32_t> c;
     for (uint32_t i = 0; i < 16; ++i)
@@ -82,7 +82,7 @@ TEST(RunLength, SdlReadsEachCodeAsTheFormatSays)
         const rle::Decoded expected = rle::decode(c.width, c.height, c.bits, c.body);
         std::string error;
         const std::vector<int> read = readBySdl(
-            bmp::encodeRunLength(c.width, c.height, c.bits, sixteenColours(), c.body), c.bits, error);
+            bmp::encodeRunLength(c.width, c.height, c.bits, sixteenColors(), c.body), c.bits, error);
         if (expected.readable)
             EXPECT_EQ(read, expected.index) << error;
         else

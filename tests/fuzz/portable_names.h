@@ -30,7 +30,9 @@ extern uint32_t *pixels __asm__("portable_pixels");
 #define turnCube portable_turnCube
 #define clearFrame portable_clearFrame
 #define paintFrame portable_paintFrame
-#define drawFrame portable_drawFrame
+#define presentFrame portable_presentFrame
+#define setUp portable_setUp
+#define tearDown portable_tearDown
 #define overlayTexture portable_overlayTexture
 #define loadOverlay portable_loadOverlay
 #define SDL_main portable_SDL_main

@@ -62,9 +62,9 @@ function readOverlay() {
     const offset = b.readUInt32LE(10), info = b.readUInt32LE(14);
     const width = b.readInt32LE(18), height = b.readInt32LE(22), bits = b.readUInt16LE(28);
     assert.equal(bits, 8, 'the browser test reads 8-bit indexed overlays only');
-    const colours = b.readUInt32LE(46) || 256;
+    const colors = b.readUInt32LE(46) || 256;
     const palette = [];
-    for (let i = 0; i < colours; ++i)
+    for (let i = 0; i < colors; ++i)
         palette.push(b.readUInt32LE(14 + info + 4 * i) & 0xffffff);
     const stride = (width + 3) & ~3;
     const words = [];

@@ -50,35 +50,34 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "make-loop: %s is not the size of the first picture\n", argv[a]);
             return 1;
         }
-        std::vector<uint32_t> colours(size_t(w) * h);
+        std::vector<uint32_t> colors(size_t(w) * h);
         for (int y = 0; y < h; ++y) {
             const auto *row = reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(s->pixels) +
                                                                  size_t(y) * step * size_t(s->pitch));
             for (int x = 0; x < w; ++x)
-                colours[size_t(y) * w + x] = row[x * step] & 0xFFFFFF;
+                colors[size_t(y) * w + x] = row[x * step] & 0xFFFFFF;
         }
         SDL_DestroySurface(s);
 
-        std::vector<uint8_t> px(colours.size());
-        for (size_t i = 0; i < colours.size(); ++i) {
-            if (!last.empty() && colours[i] == last[i]) {
+        std::vector<uint8_t> px(colors.size());
+        for (size_t i = 0; i < colors.size(); ++i) {
+            if (!last.empty() && colors[i] == last[i]) {
                 px[i] = keep;
                 continue;
             }
-            auto found = index.find(colours[i]);
+            auto found = index.find(colors[i]);
             if (found == index.end()) {
                 if (index.size() == keep) {
                     std::fprintf(stderr, "make-loop: more than %d colours\n", int(keep));
                     return 1;
                 }
-                found = index.emplace(colours[i], uint8_t(index.size())).first;
-                palette.insert(palette.end(),
-                               {uint8_t(colours[i] >> 16), uint8_t(colours[i] >> 8), uint8_t(colours[i])});
+                found = index.emplace(colors[i], uint8_t(index.size())).first;
+                palette.insert(palette.end(), {uint8_t(colors[i] >> 16), uint8_t(colors[i] >> 8), uint8_t(colors[i])});
             }
             px[i] = found->second;
         }
         frames.push_back(std::move(px));
-        last = std::move(colours);
+        last = std::move(colors);
     }
     palette.resize(size_t(keep + 1) * 3, 0);
     if (!png::writeAnimated(argv[1], w, h, frames, palette, keep, delay)) {

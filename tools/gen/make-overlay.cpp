@@ -25,20 +25,20 @@ const char *const glyphs[][7] = {
     {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}, // E
 };
 
-void fill(bmp::Picture &pic, int x0, int y0, int w, int h, uint32_t colour)
+void fill(bmp::Picture &pic, int x0, int y0, int w, int h, uint32_t color)
 {
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x)
             if (x >= 0 && x < pic.width && y >= 0 && y < pic.height)
-                pic.argb[size_t(y) * size_t(pic.width) + size_t(x)] = colour;
+                pic.argb[size_t(y) * size_t(pic.width) + size_t(x)] = color;
 }
 
-void letter(bmp::Picture &pic, int index, int x0, int y0, int scale, uint32_t colour)
+void letter(bmp::Picture &pic, int index, int x0, int y0, int scale, uint32_t color)
 {
     for (int row = 0; row < 7; ++row)
         for (int col = 0; col < 5; ++col)
             if (glyphs[index][row][col] == '#')
-                fill(pic, x0 + col * scale, y0 + row * scale, scale, scale, colour);
+                fill(pic, x0 + col * scale, y0 + row * scale, scale, scale, color);
 }
 
 } // namespace
