@@ -28,6 +28,9 @@ extern "C" bool __wrap_SDL_RenderPresent(SDL_Renderer *renderer)
     return __real_SDL_RenderPresent(renderer);
 }
 
+// The entry's callback, defined by the page's program (src/web.cpp).
+extern "C" SDL_AppResult SDLCALL SDL_AppIterate(void *appstate);
+
 extern "C" {
 // Stops (1) or restarts (0) the frame loop; the canvas keeps the last frame.
 EMSCRIPTEN_KEEPALIVE void quorvaneTestPause(int pause)
