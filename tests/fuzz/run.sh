@@ -27,7 +27,10 @@ for target in "$@"; do
         dirs=("$corpus" "$top/tests/fuzz/corpus/$target")
     fi
     start=$(date +%s.%N)
-    "$exe" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/" \
+    # A hang is an input still running after a minute of wall-clock time. A
+    # large picture takes a few seconds of processor time when everything is
+    # instrumented, and several times that on a machine busy with other work.
+    "$exe" -max_total_time="$seconds" -timeout=60 -print_final_stats=1 -artifact_prefix="$findings/" \
         "${dirs[@]}" >"$log" 2>&1
     result=$?
     elapsed=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
