@@ -74,19 +74,32 @@ check: setup-test  ## every test again under the address and undefined-behaviour
 	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # make cross-test: each target in build-<target>/ with its own SDL3 (cmake/setup/cross.sh),
-# every test run under the target's emulator: qemu-aarch64, or wine64 through
-# cmake/toolchains/wine-run.sh.
-CROSS_TARGETS := aarch64 mingw
-.PHONY: cross-test $(CROSS_TARGETS:%=cross-test-%)
-cross-test: $(CROSS_TARGETS:%=cross-test-%)  ## cross-build for every other platform and run its tests under its emulator
+# its tests run under the target's emulator: qemu-user, or wine64 through
+# cmake/toolchains/wine-run.sh. Under qemu the fill and rounding comparisons take
+# minutes each (tests/CMakeLists.txt labels them slow there), so the qemu targets
+# take turns at their slow tests, one a day by the day of the year, while Windows
+# runs all of its own every time. CROSS_SLOW names the targets that run their slow
+# tests; make cross-test-all runs every test on every target.
+CROSS_TARGETS := aarch64 mingw armhf riscv64 s390x i686
+QEMU_TARGETS := aarch64 armhf riscv64 s390x i686
+CROSS_SLOW := mingw $(word $(shell echo $$(( $$(date +%-j) % $(words $(QEMU_TARGETS)) + 1 ))),$(QEMU_TARGETS))
+.PHONY: cross-test cross-test-all $(CROSS_TARGETS:%=cross-test-%)
+cross-test: $(CROSS_TARGETS:%=cross-test-%)  ## cross-build for every other platform and run its tests under its emulator (the slow ones on qemu a target a day)
+cross-test-all:  ## make cross-test with every test on every target
+	@$(MAKE) --no-print-directory cross-test CROSS_SLOW="$(CROSS_TARGETS)"
 cross-test-aarch64: TOOLCHAIN := aarch64-linux-gnu
 cross-test-mingw: TOOLCHAIN := x86_64-w64-mingw32
+cross-test-armhf: TOOLCHAIN := arm-linux-gnueabihf
+cross-test-riscv64: TOOLCHAIN := riscv64-linux-gnu
+cross-test-s390x: TOOLCHAIN := s390x-linux-gnu
+cross-test-i686: TOOLCHAIN := i686-linux-gnu
 $(CROSS_TARGETS:%=cross-test-%): cross-test-%:
 	@JOBS=$(JOBS) bash cmake/setup/cross.sh $*
 	@cmake -S . -B build-$* -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/$(TOOLCHAIN).cmake \
 		-DSDL3_DIR=$(CURDIR)/.deps/sdl3-$*/lib/cmake/SDL3
 	cmake --build build-$* -j $(JOBS)
-	cd build-$* && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	@$(if $(filter $*,$(CROSS_SLOW)),true,echo "$*: slow tests not in today's turn (make cross-test-all runs them)")
+	cd build-$* && ctest --output-on-failure --no-tests=error -j $(JOBS) $(if $(filter $*,$(CROSS_SLOW)),,-LE slow)
 
 # The README's picture, taken from the running demo in a virtual X server.
 screenshot: build  ## take docs/screenshot.png from the running demo in a virtual X server

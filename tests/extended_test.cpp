@@ -221,12 +221,16 @@ bool productIsATie(X87 a, int odd)
 {
     int e;
     const uint64_t m = uint64_t(std::ldexp(std::fabs(std::frexp(a, &e)), 64));
-    const unsigned __int128 p = (unsigned __int128)m * unsigned(odd);
-    int width = 0;
-    while (width < 128 && (p >> width) != 0)
-        ++width;
-    const int dropped = width - 64;
-    return dropped > 0 && (p & (((unsigned __int128)1 << dropped) - 1)) == (unsigned __int128)1 << (dropped - 1);
+    // m times odd in two 64-bit words, as 32-bit x86 has no 128-bit integer. odd
+    // is small, so the high word's bits are all that a rounding to 64 bits drops
+    // off the top, and as many bits of the low word are dropped off the bottom.
+    const uint64_t low32 = (m & 0xFFFFFFFF) * unsigned(odd), high32 = (m >> 32) * unsigned(odd);
+    const uint64_t low = low32 + (high32 << 32);
+    const uint64_t high = (high32 >> 32) + (low < low32 ? 1 : 0);
+    int dropped = 0;
+    while (dropped < 64 && (high >> dropped) != 0)
+        ++dropped;
+    return dropped > 0 && (low & ((uint64_t(1) << dropped) - 1)) == uint64_t(1) << (dropped - 1);
 }
 
 Ext toExt(X87 l) { return Ext::pair(double(l), double(l - double(l))); }

@@ -8,8 +8,8 @@
  *                           drain of frame f (f counts from 1)
  *   PROBE_FRAMES=n          push a quit event after the n-th present
  *   PROBE_DUMP=dir          after frame f is painted write dir/frame-f.raw (the 320 words
- *                           of each of the 240 rows as locked) and before it is presented
- *                           dir/window-f.bmp
+ *                           of each of the 240 rows as locked, each little-endian) and
+ *                           before it is presented dir/window-f.bmp
  *   PROBE_DUMP_EVERY=k      dump only frames 1, 1 + k, 1 + 2k, ... (default: every frame)
  *   PROBE_TICKS=t[/r]       SDL_GetTicks gives t, one more every r reads (default: never)
  *   PROBE_PITCH=n           SDL_LockTexture hands out the probe's own memory, rows n bytes
@@ -213,8 +213,15 @@ void SDL_UnlockTexture(SDL_Texture *texture)
         snprintf(path, sizeof path, "%s/frame-%d.raw", getenv("PROBE_DUMP"), locks);
         FILE *f = fopen(path, "wb");
         if (f) {
-            for (int y = 0; y < 240; ++y)
-                fwrite((const unsigned char *)lockedPixels + (size_t)y * (size_t)lockedPitch, 4, 320, f);
+            /* The words' values, not the processor's byte order, are the file's. */
+            Uint32 row[320];
+            for (int y = 0; y < 240; ++y) {
+                const Uint32 *words = (const Uint32 *)((const unsigned char *)lockedPixels +
+                                                       (size_t)y * (size_t)lockedPitch);
+                for (int x = 0; x < 320; ++x)
+                    row[x] = SDL_Swap32LE(words[x]);
+                fwrite(row, 4, 320, f);
+            }
             fclose(f);
         }
     }

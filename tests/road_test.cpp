@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "draw.h"
+#include "extended.h"
 #include "frame_check.h"
 #include "road.h"
 #include "ticks.h"
@@ -154,19 +155,19 @@ TEST(Road, EdgesAndLaneMarksOfRows)
 
 // Every road and mark decision against the half-width evaluated exactly: with a
 // 64-bit significand the double constants 1.3 and 2.2 multiply without loss.
+// Wide has one everywhere; long double is only double on 32-bit ARM.
 TEST(Road, DecisionsMatchExactEvaluationEverywhere)
 {
-    static_assert(sizeof(long double) > sizeof(double), "needs x87 long double");
     const Frame a = paint(0), b = paint(150);
     for (int i = 0; i < 135; ++i) {
         const Frame &f = a.at(160, i) == Stripe ? b : a;
         for (int j = 0; j < 320; ++j) {
             const int d = j < 160 ? 160 - j : j - 160;
-            const long double e = 180.0L - (long double)1.3 * i;
-            const long double fl = d;
+            const Wide e = 180 - Wide(1.3) * i;
+            const Wide fl = d;
             Kind want = Verge;
             if (e > fl)
-                want = ((long double)2.2 * fl < e && e < (long double)2.5 * fl) ? Lane : Road;
+                want = (Wide(2.2) * fl < e && e < Wide(2.5) * fl) ? Lane : Road;
             Kind got = f.at(j, i);
             if (got == VergeDark)
                 got = Verge;

@@ -119,12 +119,15 @@ inline void tidy(const Run &r, bool failed)
         std::filesystem::remove_all(r.dir);
 }
 
-// The dumped frame f as painted: 320 x 240 words, top row first.
+// The dumped frame f as painted: 320 x 240 words, top row first, each stored
+// little-endian.
 inline std::vector<uint32_t> frame(const Run &r, int f)
 {
     const std::string raw = r.file("frame-" + std::to_string(f) + ".raw");
     std::vector<uint32_t> words(raw.size() / 4);
     std::memcpy(words.data(), raw.data(), words.size() * 4);
+    for (uint32_t &w : words)
+        w = SDL_Swap32LE(w);
     return words;
 }
 

@@ -2,7 +2,8 @@
 # Builds SDL3 for one target, once, into .deps/sdl3-<target> (.deps/sdl3 for the
 # native build); the set-up scripts call it after installing the target's tools:
 #   cmake/sdl3/build.sh native    shared, with the X11 and Wayland drivers
-#   cmake/sdl3/build.sh aarch64   shared, console only (offscreen and dummy video)
+#   cmake/sdl3/build.sh aarch64   shared, console only (offscreen and dummy video);
+#                                 armhf, riscv64, s390x and i686 likewise
 #   cmake/sdl3/build.sh mingw     SDL3.dll for Windows x86-64
 #   cmake/sdl3/build.sh web       static, for emscripten, video and rendering only
 #   cmake/sdl3/build.sh fuzz      static, console only, instrumented for libFuzzer
@@ -35,11 +36,15 @@ case $target in
     native)
         prefix=$deps/sdl3
         options=(-DSDL_SHARED=ON -DSDL_STATIC=OFF) ;;
-    aarch64)
-        options=(-DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/aarch64-linux-gnu.cmake"
+    aarch64|armhf|riscv64|s390x|i686)
+        case $target in
+            armhf) triple=arm-linux-gnueabihf ;;
+            *) triple=$target-linux-gnu ;;
+        esac
+        options=(-DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/$triple.cmake"
                  -DSDL_SHARED=ON -DSDL_STATIC=OFF "${console[@]}")
         # pkg-config would otherwise hand the build machine's libraries to the target.
-        export PKG_CONFIG_LIBDIR=/usr/lib/aarch64-linux-gnu/pkgconfig PKG_CONFIG_PATH= ;;
+        export PKG_CONFIG_LIBDIR=/usr/lib/$triple/pkgconfig PKG_CONFIG_PATH= ;;
     mingw)
         # Debian's source package leaves out the compiled Direct3D shaders, so
         # the Direct3D renderers and the GPU API go; the software renderer stays.
@@ -63,7 +68,7 @@ case $target in
     control)
         leave_out=bmp-reader.patch
         options=(-DSDL_SHARED=ON -DSDL_STATIC=OFF "${console[@]}") ;;
-    *) fail "unknown target '$target' (native, aarch64, mingw, web, fuzz or control)" ;;
+    *) fail "unknown target '$target' (native, aarch64, armhf, riscv64, s390x, i686, mingw, web, fuzz or control)" ;;
 esac
 prefix=${prefix:-$deps/sdl3-$target}
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Brings what a cross build needs onto a Debian machine:
-#   cmake/setup/cross.sh aarch64   AArch64 Linux: Debian's cross GCC and qemu-user
+#   cmake/setup/cross.sh aarch64   AArch64 Linux: Debian's cross GCC and qemu-user;
+#                                  armhf, riscv64, s390x and i686 Linux likewise
 #   cmake/setup/cross.sh mingw     Windows x86-64: Debian's MinGW-w64 GCC and wine64
 # and SDL3 for that target (cmake/sdl3/build.sh). GoogleTest is built with the
 # tests from Debian's source copy.
@@ -14,8 +15,12 @@ who=setup-cross
 
 case $target in
     aarch64) packages=(g++-aarch64-linux-gnu qemu-user) ;;
+    armhf) packages=(g++-arm-linux-gnueabihf qemu-user) ;;
+    riscv64) packages=(g++-riscv64-linux-gnu qemu-user) ;;
+    s390x) packages=(g++-s390x-linux-gnu qemu-user) ;;
+    i686) packages=(g++-i686-linux-gnu qemu-user) ;;
     mingw) packages=(g++-mingw-w64-x86-64-posix wine64) ;;
-    *) fail "unknown target '$target' (aarch64 or mingw)" ;;
+    *) fail "unknown target '$target' (aarch64, armhf, riscv64, s390x, i686 or mingw)" ;;
 esac
 
 need_packages cmake make xz-utils patch googletest "${packages[@]}"

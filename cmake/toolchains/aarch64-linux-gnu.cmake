@@ -1,19 +1,6 @@
-# AArch64 Linux with Debian's cross GCC (g++-aarch64-linux-gnu), whose C library
-# lives in /usr/aarch64-linux-gnu. Programs built here run on x86-64 under
-# qemu-user, which ctest and GoogleTest's test discovery use on their own.
-set(CMAKE_SYSTEM_NAME Linux)
+# AArch64 Linux (g++-aarch64-linux-gnu): long double is a 113-bit quad, so the
+# painters' wide type is Extended64.
+set(triple aarch64-linux-gnu)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-
-# Headers, libraries and packages come from the target's tree only, so nothing
-# of the build machine's (its X11, its SDL3, its GoogleTest) leaks in; the
-# target's SDL3 is named by SDL3_DIR.
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+set(qemu qemu-aarch64)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu.cmake)
