@@ -141,7 +141,7 @@ TEST(ByteOrder, WrittenPicturesReadBackTheSame)
     // 7 x 5 pixels of the first n colours, black among them.
     auto picture = [](size_t n) {
         const uint32_t colors[] = {0xFF000000u, 0xFF123456u, 0xFFFEDCBAu, 0xFF00FF00u, 0xFF0000FFu, 0xFFFF0000u,
-                                    0xFF808080u, 0xFF010203u, 0xFFA1B2C3u, 0xFF7F00FEu, 0xFFFFFFFFu, 0xFF3C5A78u};
+                                   0xFF808080u, 0xFF010203u, 0xFFA1B2C3u, 0xFF7F00FEu, 0xFFFFFFFFu, 0xFF3C5A78u};
         bmp::Picture p;
         p.width = 7;
         p.height = 5;

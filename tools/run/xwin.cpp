@@ -19,13 +19,17 @@
 
 #include "png.h"
 
-static Window findWindow(Display *dpy, Window w, const char *title)
+/* The first viewable window of that title: SDL may leave an unmapped window of the
+   same name in the tree (between map and remap, or a helper), which must not hide
+   the one a person sees. */
+static Window findViewable(Display *dpy, Window w, const char *title)
 {
     char *name = NULL;
     if (XFetchName(dpy, w, &name) && name) {
         int match = strcmp(name, title) == 0;
         XFree(name);
-        if (match)
+        XWindowAttributes a;
+        if (match && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable)
             return w;
     }
     Window root, parent, *children = NULL;
@@ -33,18 +37,24 @@ static Window findWindow(Display *dpy, Window w, const char *title)
     Window found = 0;
     if (XQueryTree(dpy, w, &root, &parent, &children, &n)) {
         for (unsigned i = 0; i < n && !found; ++i)
-            found = findWindow(dpy, children[i], title);
+            found = findViewable(dpy, children[i], title);
         if (children)
             XFree(children);
     }
     return found;
 }
 
-static Window viewable(Display *dpy, const char *title)
+/* Waits up to `limit` seconds: a window a moment ago viewable may be between an
+   unmap and a map as its program sets it up. */
+static Window viewable(Display *dpy, const char *title, double limit)
 {
-    Window w = findWindow(dpy, DefaultRootWindow(dpy), title);
-    XWindowAttributes a;
-    return w && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable ? w : 0;
+    for (double waited = 0;; waited += 0.05) {
+        Window w = findViewable(dpy, DefaultRootWindow(dpy), title);
+        if (w || waited >= limit)
+            return w;
+        const struct timespec pause = {0, 50000000};
+        nanosleep(&pause, NULL);
+    }
 }
 
 static int shot(Display *dpy, Window w, const char *path)
@@ -115,19 +125,12 @@ int main(int argc, char **argv)
     const char *cmd = argv[1], *title = argv[2];
     int status = 1;
     if (strcmp(cmd, "wait") == 0) {
-        const double limit = argc > 3 ? atof(argv[3]) : 10;
-        for (double waited = 0; waited < limit; waited += 0.05) {
-            if (viewable(dpy, title)) {
-                status = 0;
-                break;
-            }
-            const struct timespec pause = {0, 50000000};
-            nanosleep(&pause, NULL);
-        }
-        if (status)
+        if (viewable(dpy, title, argc > 3 ? atof(argv[3]) : 10))
+            status = 0;
+        else
             fprintf(stderr, "xwin: no window \"%s\" appeared\n", title);
     } else {
-        Window w = viewable(dpy, title);
+        Window w = viewable(dpy, title, 10);
         if (!w)
             fprintf(stderr, "xwin: no window \"%s\"\n", title);
         else if (strcmp(cmd, "shot") == 0 && argc > 3)
