@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Brings what a cross build needs onto a Debian machine:
-#   cmake/setup/cross.sh aarch64   AArch64 Linux: Debian's cross GCC and qemu-user
+#   cmake/setup/cross.sh aarch64   AArch64 Linux: Debian's cross GCC, qemu-user and the
+#                                  arm64 window-system libraries SDL builds against
 #   cmake/setup/cross.sh mingw     Windows x86-64: Debian's MinGW-w64 GCC and wine64
 # and SDL3 for that target (cmake/sdl3/build.sh). GoogleTest is built with the
 # tests from Debian's source copy.
@@ -13,7 +14,14 @@ who=setup-cross
 . "$top/cmake/setup/apt.sh"
 
 case $target in
-    aarch64) packages=(g++-aarch64-linux-gnu qemu-user) ;;
+    aarch64)
+        # SDL's X11 and Wayland drivers for AArch64 build against Debian's arm64
+        # libraries, installed beside the build machine's own (multiarch).
+        packages=(g++-aarch64-linux-gnu qemu-user "${window_packages[@]/%/:arm64}")
+        if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+            say "adding Debian's arm64 architecture, for the AArch64 build's window-system libraries"
+            as_root dpkg --add-architecture arm64
+        fi ;;
     mingw) packages=(g++-mingw-w64-x86-64-posix wine64) ;;
     *) fail "unknown target '$target' (aarch64 or mingw)" ;;
 esac
