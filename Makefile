@@ -14,6 +14,10 @@
 # make web       set up as needed and build the demo for the browser: the site in build-web/
 # make serve-web build the site and serve it on 127.0.0.1
 # make web-test  the painters' tests in WebAssembly under node, and the page in Chromium
+# make install   the program, its overlay, launcher, desktop entry, icons and man page
+#                under the configured prefix (/usr/local), and DESTDIR when given
+# make dist      the release artefacts in dist/: the Debian package, Linux and Windows
+#                archives and the site, with SHA256SUMS; make dist-test tests them
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX := $(CURDIR)/.deps/sdl3
@@ -205,3 +209,23 @@ mutate: setup-test
 	$(BUILD)/tools/mutate --list tools/verify/mutants.txt --source . --work build-mutate --jobs $(JOBS) \
 		--cmake-arg -DCMAKE_PREFIX_PATH=$(PREFIX) --cmake-arg -DQUORVANE_IPO=OFF \
 		$(if $(MUTANTS),--only $(MUTANTS)) $(if $(SHARD),--shard $(SHARD))
+
+# make install: packaging/install.cmake's rules, under the prefix the build was
+# configured with (cmake -B build -DCMAKE_INSTALL_PREFIX=...; /usr/local by default).
+.PHONY: install
+install: build
+	cmake --install $(BUILD)
+
+# make dist: the release artefacts in dist/ (packaging/dist.sh), built against the
+# SDL3 builds the tests use; make dist-test uses them as a person would
+# (tests/dist/run.sh). See README.md, Download and run.
+.PHONY: dist dist-test
+dist:
+	@JOBS=$(JOBS) bash cmake/setup/dist.sh build
+	@$(MAKE) --no-print-directory web
+	@JOBS=$(JOBS) bash packaging/dist.sh
+
+dist-test:
+	@JOBS=$(JOBS) bash cmake/setup/dist.sh test
+	@$(MAKE) --no-print-directory dist
+	@bash tests/dist/run.sh
