@@ -63,14 +63,16 @@ result() { # name, then the command that checks it
 }
 
 # Starts a command from $elsewhere, waits for its window, takes photographs until
-# window-check sees the demo running (up to a minute: the AArch64 program paints
-# slowly under qemu), closes the window and expects status 0 and a clean log.
+# window-check sees the demo running, closes the window and expects status 0 and
+# a clean log. Each step may take `patience` seconds: wine starts slowly, and
+# qemu runs the AArch64 program many times slower than the machine would.
+patience=120
 runs_like_a_person_sees_it() {
     local log=$scratch/run.log status=0 seen=
     (cd "$elsewhere" && exec "$@") >"$log" 2>&1 &
     local pid=$!
-    if "$xwin" wait Quorvane 120; then
-        for _ in $(seq 60); do
+    if "$xwin" wait Quorvane "$patience"; then
+        for _ in $(seq "$patience"); do
             "$xwin" shot Quorvane "$scratch/before.ppm" && sleep 0.5 && "$xwin" shot Quorvane "$scratch/after.ppm" &&
                 "$build/tools/window-check" "$scratch/before.ppm" "$scratch/after.ppm" "$overlay" >"$scratch/seen" &&
                 seen=1 && break
@@ -80,8 +82,9 @@ runs_like_a_person_sees_it() {
         "$xwin" close Quorvane
     else
         echo "no window appeared"
-        kill "$pid" 2>/dev/null
     fi
+    for _ in $(seq $((patience * 10))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null && echo "still running $patience s after its window was closed"
     wait "$pid" || status=$?
     if grep -q "Overlay load error" "$log" || [ "$status" -ne 0 ] || [ -z "$seen" ]; then
         echo "ended with status $status; its output:"
@@ -96,7 +99,7 @@ deb=$dist/quorvane_${version}_$(dpkg --print-architecture).deb
 # Errors fail; every warning must be one README.md argues for.
 lintian_clean() {
     local report tags missing=
-    report=$(lintian --fail-on error --no-tag-display-limit "$deb" 2>&1) || { echo "$report"; return 1; }
+    report=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1) || { echo "$report"; return 1; }
     echo "$report"
     tags=$(sed -n 's/^W: [^:]*: \([^ ]*\).*/\1/p' <<<"$report" | sort -u)
     for tag in $tags; do
@@ -167,6 +170,8 @@ linux_x86_64() {
 # The kernel hands an AArch64 program to qemu only where binfmt_misc has it
 # registered; elsewhere the program is renamed and a two-line script in its
 # place runs it under qemu, so the launcher still starts it from the archive.
+# qemu has no graphics processor to offer, and Mesa's OpenGL in software would
+# itself run emulated, so SDL is asked for its software renderer.
 linux_aarch64() {
     local folder qemu=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
     folder=$(unpack "$dist/quorvane-$version-linux-aarch64.tar.gz") || return 1
@@ -177,7 +182,7 @@ linux_aarch64() {
         printf '#!/bin/sh\nexec %s "$0.aarch64" "$@"\n' "${qemu[*]}" >"$folder/lib/quorvane"
         chmod +x "$folder/lib/quorvane"
     fi
-    runs_like_a_person_sees_it "$folder/quorvane"
+    patience=600 runs_like_a_person_sees_it env SDL_RENDER_DRIVER=software "$folder/quorvane"
 }
 
 # Under wine: every DLL the program and SDL3.dll import is in the archive or is
