@@ -170,8 +170,10 @@ linux_x86_64() {
 # The kernel hands an AArch64 program to qemu only where binfmt_misc has it
 # registered; elsewhere the program is renamed and a two-line script in its
 # place runs it under qemu, so the launcher still starts it from the archive.
-# qemu has no graphics processor to offer, and Mesa's OpenGL in software would
-# itself run emulated, so SDL is asked for its software renderer.
+# qemu offers no graphics processor, and Mesa's OpenGL in software, emulated with
+# the rest, takes minutes to start and under qemu never finishes closing: SDL is
+# asked to draw in software and to present through X11's own images, so no
+# OpenGL is loaded at all.
 linux_aarch64() {
     local folder qemu=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
     folder=$(unpack "$dist/quorvane-$version-linux-aarch64.tar.gz") || return 1
@@ -182,7 +184,8 @@ linux_aarch64() {
         printf '#!/bin/sh\nexec %s "$0.aarch64" "$@"\n' "${qemu[*]}" >"$folder/lib/quorvane"
         chmod +x "$folder/lib/quorvane"
     fi
-    patience=600 runs_like_a_person_sees_it env SDL_RENDER_DRIVER=software "$folder/quorvane"
+    patience=300 runs_like_a_person_sees_it env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+        "$folder/quorvane"
 }
 
 # Under wine: every DLL the program and SDL3.dll import is in the archive or is
