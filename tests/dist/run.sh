@@ -156,8 +156,12 @@ loads_sdl3_from() { # folder, then the loader's listing command
     local folder=$1 listing
     shift
     listing=$("$@" 2>&1)
-    echo "$listing"
-    grep -q "libSDL3.so.0 => $folder/lib/libSDL3.so" <<<"$listing" && ! grep -q "not found" <<<"$listing"
+    if grep -q "libSDL3.so.0 => $folder/lib/libSDL3.so" <<<"$listing" && ! grep -q "not found" <<<"$listing"; then
+        grep libSDL3 <<<"$listing"
+    else
+        echo "$listing"
+        return 1
+    fi
 }
 
 linux_x86_64() {
