@@ -214,6 +214,7 @@ mutate: setup-test
 # configured with (cmake -B build -DCMAKE_INSTALL_PREFIX=...; /usr/local by default).
 .PHONY: install
 install: build
+	cmake --build $(BUILD) --target icons
 	cmake --install $(BUILD)
 
 # make dist: the release artefacts in dist/ (packaging/dist.sh), built against the

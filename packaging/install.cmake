@@ -84,7 +84,8 @@ else()
     set(overlay_path ${CMAKE_INSTALL_FULL_DATADIR}/quorvane/data/skerrow.bmp)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/quorvane.6.in ${CMAKE_BINARY_DIR}/system/quorvane.6 @ONLY)
     install(FILES ${CMAKE_BINARY_DIR}/system/quorvane.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-    # Painted by tools/gen/make-icon, which only a native build has.
+    # Painted by tools/gen/make-icon, which only a native build has (target icons,
+    # which make install and make dist build first).
     if(NOT CMAKE_CROSSCOMPILING)
         install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
     endif()
