@@ -208,3 +208,24 @@ mutate: setup-test  ## plant each fault of tools/verify/mutants.txt and run the 
 	$(BUILD)/tools/mutate --list tools/verify/mutants.txt --source . --work build-mutate --jobs $(JOBS) \
 		--cmake-arg -DCMAKE_PREFIX_PATH=$(PREFIX) --cmake-arg -DQUORVANE_IPO=OFF \
 		$(if $(MUTANTS),--only $(MUTANTS)) $(if $(SHARD),--shard $(SHARD))
+
+# make install: packaging/install.cmake's rules, under the prefix the build was
+# configured with (cmake -B build -DCMAKE_INSTALL_PREFIX=...; /usr/local by default).
+.PHONY: install
+install: build  ## the program, overlay, launcher, desktop entry, icons and man page under the configured prefix (and DESTDIR)
+	cmake --build $(BUILD) --target icons
+	cmake --install $(BUILD)
+
+# make dist: the release artefacts in dist/ (packaging/dist.sh), built against the
+# SDL3 builds the tests use; make dist-test uses them as a person would
+# (tests/dist/run.sh). See README.md, Download and run.
+.PHONY: dist dist-test
+dist:  ## the release artefacts in dist/: the Debian package, Linux and Windows archives, the site, SHA256SUMS
+	@JOBS=$(JOBS) bash cmake/setup/dist.sh build
+	@$(MAKE) --no-print-directory web
+	@JOBS=$(JOBS) bash packaging/dist.sh
+
+dist-test:  ## build the release artefacts and use each as a person would
+	@JOBS=$(JOBS) bash cmake/setup/dist.sh test
+	@$(MAKE) --no-print-directory dist
+	@bash tests/dist/run.sh

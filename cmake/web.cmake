@@ -32,6 +32,11 @@ add_executable(quorvane src/web.cpp src/main.cpp ${painters})
 target_include_directories(quorvane PRIVATE src)
 target_link_libraries(quorvane PRIVATE SDL3::SDL3-static)
 target_link_options(quorvane PRIVATE ${web_link_options})
+# The file packager's random UUID for the packed overlay becomes the data's hash,
+# so that two builds of the site agree (cmake/fixed-package-uuid.cmake).
+add_custom_command(TARGET quorvane POST_BUILD VERBATIM
+    COMMAND ${CMAKE_COMMAND} -DSCRIPT=$<TARGET_FILE:quorvane> -DDATA=${CMAKE_BINARY_DIR}/quorvane.data
+            -P ${PROJECT_SOURCE_DIR}/cmake/fixed-package-uuid.cmake)
 add_web_page(index.html quorvane.js)
 install(FILES ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/quorvane.js ${CMAKE_BINARY_DIR}/quorvane.wasm
               ${CMAKE_BINARY_DIR}/quorvane.data

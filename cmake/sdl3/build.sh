@@ -2,8 +2,10 @@
 # Builds SDL3 for one target, once, into .deps/sdl3-<target> (.deps/sdl3 for the
 # native build); the set-up scripts call it after installing the target's tools:
 #   cmake/sdl3/build.sh native    shared, with the X11 and Wayland drivers
-#   cmake/sdl3/build.sh aarch64   shared, console only (offscreen and dummy video);
-#                                 armhf, riscv64, s390x and i686 likewise
+#   cmake/sdl3/build.sh aarch64   shared, with the X11 and Wayland drivers (Debian's
+#                                 arm64 packages, which cmake/setup/cross.sh installs)
+#   cmake/sdl3/build.sh armhf     shared, console only (offscreen and dummy video);
+#                                 riscv64, s390x and i686 likewise
 #   cmake/sdl3/build.sh mingw     SDL3.dll for Windows x86-64
 #   cmake/sdl3/build.sh web       static, for emscripten, video and rendering only
 #   cmake/sdl3/build.sh fuzz      static, console only, instrumented for libFuzzer
@@ -31,18 +33,28 @@ console=(-DSDL_UNIX_CONSOLE_BUILD=ON -DSDL_X11=OFF -DSDL_WAYLAND=OFF -DSDL_KMSDR
          -DSDL_ROCKCHIP=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_ALSA=OFF -DSDL_JACK=OFF
          -DSDL_PIPEWIRE=OFF -DSDL_PULSEAUDIO=OFF -DSDL_SNDIO=OFF -DSDL_DBUS=OFF -DSDL_IBUS=OFF -DSDL_LIBUDEV=OFF
          -DSDL_LIBURING=OFF -DSDL_HIDAPI_LIBUSB=OFF)
+# The window systems' libraries are linked rather than opened at run time, so
+# that the Debian package's dependencies can be read off the library (dpkg-shlibdeps).
+windows=(-DSDL_X11_SHARED=OFF -DSDL_WAYLAND_SHARED=OFF)
+# Nothing compiled keeps the path of the folder it was built in, so that builds
+# in two folders give the same bytes.
+export CFLAGS="-ffile-prefix-map=$top=." CXXFLAGS="-ffile-prefix-map=$top=."
 configure=(cmake)
 case $target in
     native)
         prefix=$deps/sdl3
-        options=(-DSDL_SHARED=ON -DSDL_STATIC=OFF) ;;
+        options=(-DSDL_SHARED=ON -DSDL_STATIC=OFF "${windows[@]}") ;;
     aarch64|armhf|riscv64|s390x|i686)
         case $target in
             armhf) triple=arm-linux-gnueabihf ;;
             *) triple=$target-linux-gnu ;;
         esac
+        # AArch64 is released as an archive, so it gets the window systems; the
+        # others are tested only, which a console build serves.
+        drivers=("${console[@]}")
+        [ "$target" = aarch64 ] && drivers=("${windows[@]}")
         options=(-DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/$triple.cmake"
-                 -DSDL_SHARED=ON -DSDL_STATIC=OFF "${console[@]}")
+                 -DSDL_SHARED=ON -DSDL_STATIC=OFF "${drivers[@]}")
         # pkg-config would otherwise hand the build machine's libraries to the target.
         export PKG_CONFIG_LIBDIR=/usr/lib/$triple/pkgconfig PKG_CONFIG_PATH= ;;
     mingw)
@@ -50,7 +62,9 @@ case $target in
         # the Direct3D renderers and the GPU API go; the software renderer stays.
         options=(-DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/x86_64-w64-mingw32.cmake"
                  -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_GPU=OFF -DSDL_RENDER_D3D=OFF -DSDL_RENDER_D3D11=OFF
-                 -DSDL_RENDER_D3D12=OFF) ;;
+                 -DSDL_RENDER_D3D12=OFF)
+        # ld would stamp the DLL with the time it was linked.
+        export LDFLAGS=-Wl,--no-insert-timestamp ;;
     web)
         # The subsystems the demo does not use are left out; their JavaScript
         # would otherwise be linked into the page.
@@ -93,7 +107,7 @@ if [ "$(cat "$src/.unpacked" 2>/dev/null)" != "$source_stamp" ]; then
     echo "$source_stamp" >"$src/.unpacked"
 fi
 
-stamp="$source_stamp ${common[*]} ${options[*]}"
+stamp="$source_stamp ${common[*]} ${options[*]} $CFLAGS ${LDFLAGS:-}"
 [ "$(cat "$prefix/.built" 2>/dev/null)" = "$stamp" ] && exit 0
 
 build=$deps/src/sdl3-$target-build

@@ -12,6 +12,12 @@ as_root() {
     else fail "need root to run: $*  (install sudo, or run this as root)"; fi
 }
 
+# What SDL's X11 and Wayland video drivers build against, for the build machine
+# and, as name:arm64, for AArch64 (cmake/setup/cross.sh). With both, SDL picks
+# Wayland on a Wayland desktop and X11 elsewhere.
+window_packages=(libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev libxss-dev
+                 libwayland-dev libxkbcommon-dev libdecor-0-dev libegl-dev)
+
 apt_updated=
 need_packages() {
     local missing=()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Brings what a cross build needs onto a Debian machine:
-#   cmake/setup/cross.sh aarch64   AArch64 Linux: Debian's cross GCC and qemu-user;
-#                                  armhf, riscv64, s390x and i686 Linux likewise
+#   cmake/setup/cross.sh aarch64   AArch64 Linux: Debian's cross GCC, qemu-user and the
+#                                  arm64 window-system libraries SDL builds against
+#   cmake/setup/cross.sh armhf     32-bit ARM Linux: Debian's cross GCC and qemu-user;
+#                                  riscv64, s390x and i686 Linux likewise
 #   cmake/setup/cross.sh mingw     Windows x86-64: Debian's MinGW-w64 GCC and wine64
 # and SDL3 for that target (cmake/sdl3/build.sh). GoogleTest is built with the
 # tests from Debian's source copy.
@@ -14,11 +16,18 @@ who=setup-cross
 . "$top/cmake/setup/apt.sh"
 
 case $target in
-    aarch64) packages=(g++-aarch64-linux-gnu qemu-user) ;;
     armhf) packages=(g++-arm-linux-gnueabihf qemu-user) ;;
     riscv64) packages=(g++-riscv64-linux-gnu qemu-user) ;;
     s390x) packages=(g++-s390x-linux-gnu qemu-user) ;;
     i686) packages=(g++-i686-linux-gnu qemu-user) ;;
+    aarch64)
+        # SDL's X11 and Wayland drivers for AArch64 build against Debian's arm64
+        # libraries, installed beside the build machine's own (multiarch).
+        packages=(g++-aarch64-linux-gnu qemu-user "${window_packages[@]/%/:arm64}")
+        if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+            say "adding Debian's arm64 architecture, for the AArch64 build's window-system libraries"
+            as_root dpkg --add-architecture arm64
+        fi ;;
     mingw) packages=(g++-mingw-w64-x86-64-posix wine64) ;;
     *) fail "unknown target '$target' (aarch64, armhf, riscv64, s390x, i686 or mingw)" ;;
 esac

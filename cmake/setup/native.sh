@@ -19,10 +19,9 @@ who=setup by_hand_too="and SDL3 3.2 or later"
 . "$top/cmake/setup/apt.sh"
 
 # What the build needs (MPFR for the sine and cosine's tools), and what SDL's X11
-# and Wayland video drivers build against. With both, SDL picks Wayland on a Wayland desktop and X11 elsewhere.
+# and Wayland video drivers build against (apt.sh).
 base=(cmake make g++ pkg-config ca-certificates xz-utils patch libmpfr-dev)
-video=(libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev libxss-dev
-     libwayland-dev libxkbcommon-dev libdecor-0-dev libegl-dev)
+video=("${window_packages[@]}")
 # The Wayland test's headless compositor, and Mesa's EGL drawing in software for it.
 wayland=(weston libegl-mesa0 libgl1-mesa-dri)
 case $what in
