@@ -456,7 +456,8 @@ TEST(ShippedBinary, PaintsTheSameFramesAsThePainters)
 // one, handing the program its own memory at the given pitch with a stray pattern
 // in every byte, and copying the rows into SDL's texture on unlock: every frame,
 // as SDL receives it and as the window shows it under the overlay, is the
-// painters' frame for the same ticks.
+// painters' frame for the same ticks, and nothing lands in a row's padding or
+// around the rows (the probe says so on stderr if it does).
 TEST(ShippedBinary, PaintsTheSameFramesWhateverThePitchTheLockGives)
 {
     const int count = 4;
@@ -470,6 +471,7 @@ TEST(ShippedBinary, PaintsTheSameFramesWhateverThePitchTheLockGives)
                           {"PROBE_DUMP", "."}});
         r = finish(r);
         ASSERT_EQ(r.status, 0) << pitch << ": " << r.err;
+        EXPECT_EQ(r.err, "") << pitch;
 
         std::memcpy(cubeVerts, frames::modelCube, sizeof cubeVerts);
         ticks::script([](uint64_t n) { return 3600000 + n / 7; });
