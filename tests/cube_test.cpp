@@ -428,4 +428,70 @@ TEST(RestoreShape, RebuildsADriftedShearedCubeInItsOrientation)
     }
 }
 
+// Drifted cubes at each bound, from tools/search/find-cube-shapes.cpp: one length
+// (a distance from the centre, or the four edges along one axis) just inside or
+// just outside, every other length well within. The squared lengths are compared
+// with the squared bounds, and the ideal is the float 0.8f's: the shapes just
+// outside 0.99 and just inside 1.01 lie nearer their bound than 0.8f and the
+// double 0.8 are apart.
+struct FoundShape {
+    Vec3 v[8];
+    bool rebuilt;
+    const char *what;
+};
+const FoundShape foundShapes[] = {
+#include "found_shapes.inc"
+};
+
+TEST(RestoreShape, RebuildsOnlyPastABound)
+{
+    for (const FoundShape &f : foundShapes) {
+        Vec3 v[8];
+        std::memcpy(v, f.v, sizeof v);
+        EXPECT_EQ(restoreCubeShape(v), f.rebuilt) << f.what;
+        if (!f.rebuilt) {
+            EXPECT_EQ(std::memcmp(v, f.v, sizeof v), 0) << f.what;
+        }
+    }
+
+    // Each vertex in turn, and the edges along each axis in turn, 1.05 % off.
+    Vec3 truth[8];
+    for (int i = 0; i < 8; ++i) {
+        truth[i] = frames::modelCube[i];
+        rotateVec3(&truth[i], 0.9f, 2.3f, -1.2f);
+    }
+    for (const float r : {0.9895f, 1.0105f}) {
+        for (int i = 0; i < 8; ++i) {
+            Vec3 v[8];
+            std::memcpy(v, truth, sizeof v);
+            v[i] = {v[i].x * r, v[i].y * r, v[i].z * r};
+            EXPECT_TRUE(restoreCubeShape(v)) << "vertex " << i << " at " << r << " of its distance";
+        }
+        // Stretched along one model axis and shrunk along the others, or the
+        // reverse, with every corner on the true sphere: only edges are off.
+        const float other = std::sqrt((3 - r * r) / 2);
+        for (int axis = 0; axis < 3; ++axis) {
+            Vec3 v[8];
+            for (int i = 0; i < 8; ++i) {
+                const Vec3 &m = frames::modelCube[i];
+                v[i] = {m.x * (axis == 0 ? r : other), m.y * (axis == 1 ? r : other), m.z * (axis == 2 ? r : other)};
+                rotateVec3(&v[i], 0.9f, 2.3f, -1.2f);
+            }
+            EXPECT_TRUE(restoreCubeShape(v)) << "edges along axis " << axis << " at " << r;
+        }
+    }
+}
+
+// turnCube says when it had to rebuild the cube, and only then.
+TEST_F(Renderer, TurnCubeReportsARebuild)
+{
+    std::memcpy(cubeVerts, frames::modelCube, sizeof cubeVerts);
+    ticks::hold(0);
+    EXPECT_FALSE(turnCube());
+    for (Vec3 &v : cubeVerts)
+        v = {v.x * 1.02f, v.y * 1.02f, v.z * 1.02f};
+    EXPECT_TRUE(turnCube());
+    EXPECT_FALSE(turnCube());
+}
+
 } // namespace
