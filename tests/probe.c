@@ -22,7 +22,9 @@
  *
  * Whatever the preload, a surface the program destroys has its size and pitch
  * overwritten just before SDL frees it, so a read of them after destruction gives
- * nonsense rather than the values a freed block happens to keep.
+ * nonsense rather than the values a freed block happens to keep; and a surface SDL
+ * handed the program (SDL_LoadBMP, SDL_ConvertSurface) that it has not destroyed
+ * by SDL_Quit is reported on stderr.
  *
  * Built as probe_allocs (PROBE_COUNT_ALLOCS defined) it also counts every malloc,
  * calloc and realloc, and watches the resident set:
@@ -85,6 +87,9 @@ static int sdlPitch;
 static int strayReported;
 
 enum { stray = 0xA5 };
+
+/* The surfaces SDL has handed the program and it still holds. */
+static SDL_Surface *held[16];
 
 static void logCall(const char *name)
 {
@@ -164,6 +169,11 @@ bool SDL_Init(SDL_InitFlags flags)
 
 void SDL_Quit(void)
 {
+    int kept = 0;
+    for (int i = 0; i < 16; ++i)
+        kept += held[i] != NULL;
+    if (kept)
+        fprintf(stderr, "probe: %d surface(s) SDL handed the program never destroyed\n", kept);
     writeAllocSummary();
     logCall("SDL_Quit");
     REAL(SDL_Quit)();
@@ -265,6 +275,23 @@ void SDL_UnlockTexture(SDL_Texture *texture)
     REAL(SDL_UnlockTexture)(texture);
 }
 
+static SDL_Surface *handedOut(SDL_Surface *surface)
+{
+    for (int i = 0; surface && i < 16; ++i)
+        if (!held[i]) {
+            held[i] = surface;
+            break;
+        }
+    return surface;
+}
+
+SDL_Surface *SDL_LoadBMP(const char *file) { return handedOut(REAL(SDL_LoadBMP)(file)); }
+
+SDL_Surface *SDL_ConvertSurface(SDL_Surface *surface, SDL_PixelFormat format)
+{
+    return handedOut(REAL(SDL_ConvertSurface)(surface, format));
+}
+
 void SDL_DestroySurface(SDL_Surface *surface)
 {
     /* Only the last reference frees it; w, h and pitch are not read on the way out. */
@@ -272,8 +299,20 @@ void SDL_DestroySurface(SDL_Surface *surface)
         surface->w = -0x5A5A5A5B;
         surface->h = -0x5A5A5A5B;
         surface->pitch = -0x5A5A5A5B;
+        for (int i = 0; i < 16; ++i)
+            if (held[i] == surface)
+                held[i] = NULL;
     }
     REAL(SDL_DestroySurface)(surface);
+}
+
+SDL_Texture *SDL_CreateTextureFromSurface(SDL_Renderer *renderer, SDL_Surface *surface)
+{
+    if (failHere("SDL_CreateTextureFromSurface")) {
+        SDL_SetError("probe: injected failure");
+        return NULL;
+    }
+    return REAL(SDL_CreateTextureFromSurface)(renderer, surface);
 }
 
 bool SDL_RenderTexture(SDL_Renderer *renderer, SDL_Texture *texture, const SDL_FRect *src, const SDL_FRect *dst)
