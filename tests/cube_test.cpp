@@ -428,6 +428,27 @@ TEST(RestoreShape, RebuildsADriftedShearedCubeInItsOrientation)
     }
 }
 
+// Turned the way its edges point on average: with the top face twisted one way
+// and the bottom the other, no single edge points along the cube's axes, but
+// each axis's four edges do on average.
+TEST(RestoreShape, RebuildsATwistedCubeAlongItsAverageEdges)
+{
+    const float twist = 0.02f;
+    Vec3 truth[8], v[8];
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 &m = frames::modelCube[i];
+        const float a = m.z > 0 ? twist : -twist;
+        v[i] = {1.02f * (m.x * std::cos(a) - m.y * std::sin(a)), 1.02f * (m.x * std::sin(a) + m.y * std::cos(a)),
+                1.02f * m.z};
+        truth[i] = m;
+        rotateVec3(&v[i], 0.7f, -0.4f, 2.0f);
+        rotateVec3(&truth[i], 0.7f, -0.4f, 2.0f);
+    }
+    EXPECT_TRUE(restoreCubeShape(v));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_LT(length(v[i], truth[i]), 1e-5) << "vertex " << i;
+}
+
 // Drifted cubes at each bound, from tools/search/find-cube-shapes.cpp: one length
 // (a distance from the centre, or the four edges along one axis) just inside or
 // just outside, every other length well within. The squared lengths are compared
