@@ -98,6 +98,38 @@ TEST(SineAndCosine, TheReducedArgumentKeepsItsLowPart)
     }
 }
 
+// The polynomials against the Taylor series itself, summed in 64 bits from the
+// series' own terms (r^n / n!, each from the last) until they vanish: the fast
+// ones within their 2^-51, the accurate ones within what 64 bits can check,
+// 2^-58. From |r| = pi/4 down, where each term of the fast polynomials and the
+// accurate ones' terms above 2^-58 move the value by more than that.
+TEST(SineAndCosine, ThePolynomialsFollowTheSeries)
+{
+    auto series = [](double r, bool cosine) {
+        const Exact z = Exact(r) * r;
+        Exact term = cosine ? Exact(1) : Exact(r), sum = term;
+        for (int n = cosine ? 2 : 3; n < 60; n += 2) {
+            term = -term * z / Exact(n * (n - 1));
+            sum += term;
+        }
+        return sum;
+    };
+    for (int i = 0; i <= 64; ++i) {
+        for (const double sign : {1.0, -1.0}) {
+            const double r = sign * (0.78539816339744828 - i * 0.0117);
+            for (const bool cosine : {false, true}) {
+                const Exact want = series(r, cosine);
+                const double fast = cosine ? trig::cosFast(r) : trig::sinFast(r);
+                const trig::DoubleDouble accurate = cosine ? trig::cosAccurate({r, 0}) : trig::sinAccurate({r, 0});
+                const double fastError = double((Exact(fast) - want) / want);
+                const double accurateError = double(((Exact(accurate.hi) + accurate.lo) - want) / want);
+                EXPECT_LE(std::fabs(fastError), 0x1p-51) << (cosine ? "cos" : "sin") << " fast at " << r;
+                EXPECT_LE(std::fabs(accurateError), 0x1p-58) << (cosine ? "cos" : "sin") << " accurate at " << r;
+            }
+        }
+    }
+}
+
 // The accurate path's double-double goes to float rounded once, its low part
 // deciding beside a midpoint between two floats. 1 + 2^-24 lies between 1 (even)
 // and 1 + 2^-23 (odd), 1 + 3 2^-24 between 1 + 2^-23 and 1 + 2^-22 (even); the
