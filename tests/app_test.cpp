@@ -72,7 +72,8 @@ AppRun finish(AppRun r, int seconds = 120)
 
 AppRun runApp(Env env, const Overlay &overlay = {}) { return finish(start(std::move(env), overlay)); }
 
-const Calls setUp = {"SDL_RunApp", "SDL_Init", "SDL_CreateWindow", "SDL_CreateRenderer", "SDL_CreateTexture"};
+const Calls setUp = {"SDL_RunApp",         "SDL_Init",          "SDL_CreateWindow",
+                     "SDL_CreateRenderer", "SDL_CreateTexture", "SDL_CreateTextureFromSurface"};
 const Calls oneFrame = {"SDL_LockTexture", "SDL_UnlockTexture", "SDL_RenderTexture", "SDL_RenderTexture",
                         "SDL_RenderPresent"};
 const Calls normalEnd = {"SDL_DestroyRenderer", "SDL_DestroyWindow", "SDL_Quit"};
@@ -194,9 +195,10 @@ struct Shot {
     std::vector<uint32_t> window; // 1280 x 960 as presented, XRGB
 };
 
-Shot firstFrame(const Overlay &overlay, std::string *err = nullptr, int *status = nullptr)
+Shot firstFrame(const Overlay &overlay, std::string *err = nullptr, int *status = nullptr, Env env = {})
 {
-    AppRun r = start({{"PROBE_PUSH", "1:quit"}, {"PROBE_DUMP", "."}, {"PROBE_TICKS", "0"}}, overlay);
+    env.insert({{"PROBE_PUSH", "1:quit"}, {"PROBE_DUMP", "."}, {"PROBE_TICKS", "0"}});
+    AppRun r = start(env, overlay);
     r = finish(r);
     if (err)
         *err = r.err;
@@ -233,18 +235,36 @@ bmp::Picture pattern(int w, int h, std::vector<uint32_t> colors)
     return p;
 }
 
+// No picture, or no texture for it: one line, and the frame alone.
 TEST(Window, WithoutAnOverlayItIsTheFrameInSharpBlocks)
 {
-    std::string err;
-    int status;
-    const Shot shot = firstFrame({Overlay::Missing, {}}, &err, &status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(err.rfind("Overlay load error: ", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    expectWindow(shot, {}, {}, "no overlay");
-    // The frame itself: the road's bottom row and the black sky.
-    EXPECT_EQ(shot.frame[frames::index(0, 0)], 0xFF808064u);
-    EXPECT_EQ(shot.frame[0], 0xFF000000u);
+    const struct {
+        const char *name;
+        Overlay overlay;
+        Env env;
+        std::string says; // where it matters
+    } cases[] = {
+        {"no picture", {Overlay::Missing, {}}, {}, ""},
+        {"no texture for the picture",
+         {},
+         {{"PROBE_FAIL", "SDL_CreateTextureFromSurface:1"}},
+         "Overlay load error: probe: injected failure\n"},
+    };
+    for (const auto &c : cases) {
+        std::string err;
+        int status;
+        const Shot shot = firstFrame(c.overlay, &err, &status, c.env);
+        EXPECT_EQ(status, 0) << c.name;
+        EXPECT_EQ(err.rfind("Overlay load error: ", 0), 0u) << c.name << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+        if (!c.says.empty()) {
+            EXPECT_EQ(err, c.says) << c.name;
+        }
+        expectWindow(shot, {}, {}, c.name);
+        // The frame itself: the road's bottom row and the black sky.
+        EXPECT_EQ(shot.frame[frames::index(0, 0)], 0xFF808064u) << c.name;
+        EXPECT_EQ(shot.frame[0], 0xFF000000u) << c.name;
+    }
 }
 
 TEST(Window, TheShippedOverlayLetsTheFrameThroughItsBlack)
@@ -456,7 +476,8 @@ TEST(ShippedBinary, PaintsTheSameFramesAsThePainters)
 // one, handing the program its own memory at the given pitch with a stray pattern
 // in every byte, and copying the rows into SDL's texture on unlock: every frame,
 // as SDL receives it and as the window shows it under the overlay, is the
-// painters' frame for the same ticks.
+// painters' frame for the same ticks, and nothing lands in a row's padding or
+// around the rows (the probe says so on stderr if it does).
 TEST(ShippedBinary, PaintsTheSameFramesWhateverThePitchTheLockGives)
 {
     const int count = 4;
@@ -470,6 +491,7 @@ TEST(ShippedBinary, PaintsTheSameFramesWhateverThePitchTheLockGives)
                           {"PROBE_DUMP", "."}});
         r = finish(r);
         ASSERT_EQ(r.status, 0) << pitch << ": " << r.err;
+        EXPECT_EQ(r.err, "") << pitch;
 
         std::memcpy(cubeVerts, frames::modelCube, sizeof cubeVerts);
         ticks::script([](uint64_t n) { return 3600000 + n / 7; });

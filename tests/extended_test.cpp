@@ -283,6 +283,33 @@ TEST(Extended64, ArithmeticOnWideOperands)
     EXPECT_GT(ties, 1000);
 }
 
+// Products of two 64-bit significands one unit of their 128th bit beside a
+// 64-bit midpoint. Each operand then has a low part, and the product of one's
+// high part and the other's low part is inexact in double: its rounding error,
+// a few thousand units, decides on which side of the midpoint the product lies.
+// B is solved for from A: A B = 2^63 + d modulo 2^64, with A odd.
+TEST(Extended64, ProductsOneUnitBesideAMidpoint)
+{
+    Draw draw(8);
+    int built = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const uint64_t a = draw.rng() | (uint64_t(1) << 63) | 1;
+        uint64_t inverse = a; // Newton's iteration for a^-1 modulo 2^64, 3 bits more right each step
+        for (int k = 0; k < 5; ++k)
+            inverse *= 2 - a * inverse;
+        const uint64_t b = inverse * ((uint64_t(1) << 63) + (draw.coin() ? 1 : uint64_t(-1)));
+        const unsigned __int128 p = (unsigned __int128)a * b;
+        if ((b >> 63) == 0 || (p >> 127) == 0)
+            continue; // the product needs all 128 bits for the midpoint to be where it was put
+        ++built;
+        const X87 x = std::ldexp(X87(a), draw.between(-40, 40) - 63) * (draw.coin() ? 1 : -1);
+        const X87 y = std::ldexp(X87(b), draw.between(-40, 40) - 63) * (draw.coin() ? 1 : -1);
+        ASSERT_TRUE(sameValue(toExt(x) * toExt(y), x * y)) << std::hexfloat << x << " * " << y;
+        ASSERT_TRUE(sameValue(toExt(y) * toExt(x), y * x)) << std::hexfloat << y << " * " << x;
+    }
+    EXPECT_GT(built, 1000);
+}
+
 // Values one 64-bit step or less from a float or double midpoint: rounding to 64
 // bits first and then to float can differ from rounding once, and x87 rounds twice.
 TEST(Extended64, ConversionsBesideFloatAndDoubleMidpoints)

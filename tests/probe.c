@@ -16,7 +16,15 @@
  *                           apart and filled with a stray pattern, as a renderer that pads
  *                           its rows would; on unlock the probe copies the 320 words of
  *                           each row into SDL's texture. The frame dump reads the rows
- *                           at that pitch too.
+ *                           at that pitch too. A write outside the 1,280 bytes of each
+ *                           row (into a row's padding, or a row's worth before or after
+ *                           the buffer) is reported on stderr, once.
+ *
+ * Whatever the preload, a surface the program destroys has its size and pitch
+ * overwritten just before SDL frees it, so a read of them after destruction gives
+ * nonsense rather than the values a freed block happens to keep; and a surface SDL
+ * handed the program (SDL_LoadBMP, SDL_ConvertSurface) that it has not destroyed
+ * by SDL_Quit is reported on stderr.
  *
  * Built as probe_allocs (PROBE_COUNT_ALLOCS defined) it also counts every malloc,
  * calloc and realloc, and watches the resident set:
@@ -71,10 +79,17 @@ static int presents, locks, pushed, quitPushed;
 static void *lockedPixels;
 static int lockedPitch;
 
-/* PROBE_PITCH: the memory handed out, and SDL's own behind it. */
-static unsigned char *paddedRows;
+/* PROBE_PITCH: the memory handed out, a row's worth of guard on either side, and
+ * SDL's own behind it. */
+static unsigned char *paddedBlock, *paddedRows;
 static void *sdlPixels;
 static int sdlPitch;
+static int strayReported;
+
+enum { stray = 0xA5 };
+
+/* The surfaces SDL has handed the program and it still holds. */
+static SDL_Surface *held[16];
 
 static void logCall(const char *name)
 {
@@ -105,6 +120,33 @@ static int failHere(const char *name)
     return ++calls == atoi(colon + 1);
 }
 
+/* The first byte at or after from, before to, that is no longer the stray pattern. */
+static const unsigned char *written(const unsigned char *from, const unsigned char *to)
+{
+    for (; from < to; ++from)
+        if (*from != stray)
+            return from;
+    return NULL;
+}
+
+/* The handed-out rows' padding and the guards around them must still hold the
+ * pattern: the program owns only the 320 words of each row. */
+static void checkOutsideRows(void)
+{
+    const size_t pitch = (size_t)lockedPitch;
+    const unsigned char *hit = written(paddedBlock, paddedRows);
+    for (int y = 0; !hit && y < 240; ++y)
+        hit = written(paddedRows + (size_t)y * pitch + 320 * 4, paddedRows + (size_t)(y + 1) * pitch);
+    if (!hit)
+        hit = written(paddedRows + 240 * pitch, paddedRows + 241 * pitch);
+    if (hit && !strayReported) {
+        const long offset = (long)(hit - paddedRows);
+        fprintf(stderr, "probe: frame %d wrote byte %ld of the locked rows, outside every row's 1280 bytes\n", locks,
+                offset);
+        strayReported = 1;
+    }
+}
+
 static int dumpThisFrame(int frame)
 {
     const char *every = getenv("PROBE_DUMP_EVERY");
@@ -127,6 +169,11 @@ bool SDL_Init(SDL_InitFlags flags)
 
 void SDL_Quit(void)
 {
+    int kept = 0;
+    for (int i = 0; i < 16; ++i)
+        kept += held[i] != NULL;
+    if (kept)
+        fprintf(stderr, "probe: %d surface(s) SDL handed the program never destroyed\n", kept);
     writeAllocSummary();
     logCall("SDL_Quit");
     REAL(SDL_Quit)();
@@ -186,13 +233,14 @@ bool SDL_LockTexture(SDL_Texture *texture, const SDL_Rect *rect, void **pixels, 
     const char *padded = getenv("PROBE_PITCH");
     if (ok && padded) {
         const int n = atoi(padded);
-        if (!paddedRows) {
+        if (!paddedBlock) {
             probeOwn(1);
-            paddedRows = malloc((size_t)n * 240);
+            paddedBlock = malloc((size_t)n * 242);
             probeOwn(-1);
+            paddedRows = paddedBlock + n;
         }
         /* Whatever the program leaves unwritten shows as this pattern. */
-        memset(paddedRows, 0xA5, (size_t)n * 240);
+        memset(paddedBlock, stray, (size_t)n * 242);
         sdlPixels = *pixels;
         sdlPitch = *pitch;
         *pixels = paddedRows;
@@ -226,11 +274,52 @@ void SDL_UnlockTexture(SDL_Texture *texture)
         }
     }
     if (lockedPixels && lockedPixels == paddedRows) {
+        checkOutsideRows();
         for (int y = 0; y < 240; ++y)
             memcpy((unsigned char *)sdlPixels + (size_t)y * (size_t)sdlPitch,
                    paddedRows + (size_t)y * (size_t)lockedPitch, 320 * 4);
     }
     REAL(SDL_UnlockTexture)(texture);
+}
+
+static SDL_Surface *handedOut(SDL_Surface *surface)
+{
+    for (int i = 0; surface && i < 16; ++i)
+        if (!held[i]) {
+            held[i] = surface;
+            break;
+        }
+    return surface;
+}
+
+SDL_Surface *SDL_LoadBMP(const char *file) { return handedOut(REAL(SDL_LoadBMP)(file)); }
+
+SDL_Surface *SDL_ConvertSurface(SDL_Surface *surface, SDL_PixelFormat format)
+{
+    return handedOut(REAL(SDL_ConvertSurface)(surface, format));
+}
+
+void SDL_DestroySurface(SDL_Surface *surface)
+{
+    /* Only the last reference frees it; w, h and pitch are not read on the way out. */
+    if (surface && surface->refcount == 1) {
+        surface->w = -0x5A5A5A5B;
+        surface->h = -0x5A5A5A5B;
+        surface->pitch = -0x5A5A5A5B;
+        for (int i = 0; i < 16; ++i)
+            if (held[i] == surface)
+                held[i] = NULL;
+    }
+    REAL(SDL_DestroySurface)(surface);
+}
+
+SDL_Texture *SDL_CreateTextureFromSurface(SDL_Renderer *renderer, SDL_Surface *surface)
+{
+    if (failHere("SDL_CreateTextureFromSurface")) {
+        SDL_SetError("probe: injected failure");
+        return NULL;
+    }
+    return REAL(SDL_CreateTextureFromSurface)(renderer, surface);
 }
 
 bool SDL_RenderTexture(SDL_Renderer *renderer, SDL_Texture *texture, const SDL_FRect *src, const SDL_FRect *dst)

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "sincos.h"
+#include "trouble.h"
 
 namespace {
 
@@ -72,6 +73,86 @@ TEST(SineAndCosine, AreCorrectlyRoundedOnTheHardCases)
         EXPECT_EQ(bitsOf(roundedSin(x)), c.sine) << "sin of " << c.what << std::hexfloat << " (" << x << ")";
         EXPECT_EQ(bitsOf(roundedCos(x)), c.cosine) << "cos of " << c.what << std::hexfloat << " (" << x << ")";
     }
+}
+
+// The reduced argument is x - q pi/2 for the nearest whole q, as a double-double
+// whose low part the accurate path reads. Past half a quadrant the reduction
+// counts from the next one and negates what it has, both parts. Checked in 64
+// bits against pi/2 = halfPiHi + halfPiLo (q halfPiHi is exact there, and so is
+// x less it); the low part of each is more than 2^-60 of r, so a lost or
+// misplaced one shows.
+TEST(SineAndCosine, TheReducedArgumentKeepsItsLowPart)
+{
+    const struct {
+        float x;
+        int q;
+    } cases[] = {{1, 1}, {2, 1}, {3, 2}, {10, 6}, {100, 64}, {1000, 637}, {5000, 3183}};
+    for (const auto &c : cases) {
+        trig::DoubleDouble r;
+        const int quadrant = trig::reduce(c.x, r);
+        EXPECT_EQ(quadrant, c.q & 3) << c.x;
+        const Exact want = (Exact(c.x) - Exact(double(c.q)) * trig::halfPiHi) - Exact(double(c.q)) * trig::halfPiLo;
+        const double error = double((Exact(r.hi) + r.lo) - want);
+        EXPECT_LE(std::fabs(error), 0x1p-62 * std::fabs(r.hi)) << c.x << ": off by " << error;
+        EXPECT_GT(std::fabs(r.lo), 0x1p-60 * std::fabs(r.hi)) << c.x << ": a low part too small to tell";
+    }
+}
+
+// The polynomials against the Taylor series itself, summed in 64 bits from the
+// series' own terms (r^n / n!, each from the last) until they vanish: the fast
+// ones within their 2^-51, the accurate ones within what 64 bits can check,
+// 2^-58. From |r| = pi/4 down, where each term of the fast polynomials and the
+// accurate ones' terms above 2^-58 move the value by more than that.
+TEST(SineAndCosine, ThePolynomialsFollowTheSeries)
+{
+    auto series = [](double r, bool cosine) {
+        const Exact z = Exact(r) * r;
+        Exact term = cosine ? Exact(1) : Exact(r), sum = term;
+        for (int n = cosine ? 2 : 3; n < 60; n += 2) {
+            term = -term * z / Exact(n * (n - 1));
+            sum += term;
+        }
+        return sum;
+    };
+    for (int i = 0; i <= 64; ++i) {
+        for (const double sign : {1.0, -1.0}) {
+            const double r = sign * (0.78539816339744828 - i * 0.0117);
+            for (const bool cosine : {false, true}) {
+                const Exact want = series(r, cosine);
+                const double fast = cosine ? trig::cosFast(r) : trig::sinFast(r);
+                const trig::DoubleDouble accurate = cosine ? trig::cosAccurate({r, 0}) : trig::sinAccurate({r, 0});
+                const double fastError = double((Exact(fast) - want) / want);
+                const double accurateError = double(((Exact(accurate.hi) + accurate.lo) - want) / want);
+                EXPECT_LE(std::fabs(fastError), 0x1p-51) << (cosine ? "cos" : "sin") << " fast at " << r;
+                EXPECT_LE(std::fabs(accurateError), 0x1p-58) << (cosine ? "cos" : "sin") << " accurate at " << r;
+            }
+        }
+    }
+}
+
+// The accurate path's double-double goes to float rounded once, its low part
+// deciding beside a midpoint between two floats. 1 + 2^-24 lies between 1 (even)
+// and 1 + 2^-23 (odd), 1 + 3 2^-24 between 1 + 2^-23 and 1 + 2^-22 (even); the
+// high parts a double's step off a midpoint are odd, and must stay where they are.
+TEST(SineAndCosine, TheAccuratePathRoundsHiPlusLoOnce)
+{
+    const double u = 0x1p-52, tiny = 0x1p-60;
+    const struct {
+        const char *what;
+        double hi, lo;
+        float want;
+    } cases[] = {
+        {"on the midpoint, a tie: the even float", 1 + 0x1p-24, 0, 1},
+        {"on the other midpoint, a tie: the even float", 1 + 0x3p-24, 0, 1 + 0x1p-22},
+        {"on the midpoint, a hair above", 1 + 0x1p-24, tiny, 1 + 0x1p-23},
+        {"on the midpoint, a hair below", 1 + 0x3p-24, -tiny, 1 + 0x1p-23},
+        {"an odd step above the midpoint, less a hair", 1 + 0x1p-24 + u, -tiny, 1 + 0x1p-23},
+        {"an odd step below the midpoint, and a hair", 1 + 0x3p-24 - u, tiny, 1 + 0x1p-23},
+        {"negative, an odd step beyond the midpoint, less a hair", -(1 + 0x1p-24 + u), tiny, -(1 + 0x1p-23)},
+        {"negative, on the midpoint, a hair beyond", -(1 + 0x1p-24), -tiny, -(1 + 0x1p-23)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(bitsOf(trig::toFloat({c.hi, c.lo})), bitsOf(c.want)) << c.what;
 }
 
 TEST(SineAndCosine, GiveNaNForInfinitiesAndNaN)

@@ -12,6 +12,7 @@
 //   from: the text it replaces, which must occur exactly once in that file
 //   to: what it becomes
 //   equivalent: (optional) why no result can change
+//   e2e: (optional) why only the real program shows it: the end-to-end tests run too
 // A run of spaces or line breaks in "from" matches any run of them in the file,
 // so a snippet may span lines and survives re-indentation. A snippet that is not
 // found, or found twice, is reported as stale rather than skipped.
@@ -20,7 +21,8 @@
 // equivalent, when every test still passes; a marked equivalent that a test
 // kills is a wrong claim and fails. Each mutant runs `ctest -L unit`, and also
 // `ctest -L e2e -LE slow` when it edits an SDL call other than the tick counter,
-// since only the end-to-end tests see what SDL draws.
+// since only the end-to-end tests see what SDL draws, or when its block says
+// why it needs them (the exit status, say, which only the real program has).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +40,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Mutant {
-    std::string name, file, from, to, equivalent;
+    std::string name, file, from, to, equivalent, e2e;
     int line = 0; // where its block starts in the list
 };
 
@@ -99,7 +101,8 @@ std::vector<Mutant> readList(const fs::path &path)
         if (m.name.empty() && m.file.empty())
             m.line = n;
         std::map<std::string, std::string *> fields = {
-            {"mutant", &m.name}, {"file", &m.file}, {"from", &m.from}, {"to", &m.to}, {"equivalent", &m.equivalent}};
+            {"mutant", &m.name},           {"file", &m.file}, {"from", &m.from}, {"to", &m.to},
+            {"equivalent", &m.equivalent}, {"e2e", &m.e2e}};
         if (!fields.count(key)) {
             std::cerr << path.string() << ":" << n << ": unknown key \"" << key << "\"\n";
             std::exit(2);
@@ -253,9 +256,12 @@ void syncTree(const fs::path &from, const fs::path &to)
 }
 
 // An edit of an SDL call other than the tick counter (which the fast tests
-// script) needs the end-to-end tests to be seen.
-bool touchesSdl(const Mutant &m)
+// script) needs the end-to-end tests to be seen, and so does one whose block
+// says so.
+bool needsEndToEnd(const Mutant &m)
 {
+    if (!m.e2e.empty())
+        return true;
     for (const std::string *s : {&m.from, &m.to}) {
         size_t at = 0;
         while ((at = s->find("SDL_", at)) != std::string::npos) {
@@ -388,7 +394,7 @@ int main(int argc, char **argv)
     }
     bool needEndToEnd = false;
     for (const Mutant *m : chosen)
-        needEndToEnd = needEndToEnd || (!stale.count(m->name) && touchesSdl(*m));
+        needEndToEnd = needEndToEnd || (!stale.count(m->name) && needsEndToEnd(*m));
     const auto baselineStart = std::chrono::steady_clock::now();
     if (run(ctest + " " + unit, logs / "baseline-unit.log") != 0 ||
         (needEndToEnd && run(ctest + " " + endToEnd, logs / "baseline-e2e.log") != 0)) {
@@ -416,7 +422,7 @@ int main(int argc, char **argv)
             const std::string pristine = readFile(file);
             const auto at = find(pristine, m->from)[0];
             writeFile(file, pristine.substr(0, at.first) + m->to + pristine.substr(at.second));
-            const bool e2e = touchesSdl(*m);
+            const bool e2e = needsEndToEnd(*m);
             const fs::path log = logs / (m->name + ".log");
             const std::string rebuild = e2e ? buildCommand : buildCommand + " --target" + targets;
             if (run(rebuild, log) != 0) {
