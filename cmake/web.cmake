@@ -27,15 +27,27 @@ function(add_web_page page script)
     configure_file(${PROJECT_SOURCE_DIR}/src/web.html ${CMAKE_BINARY_DIR}/${page} @ONLY)
 endfunction()
 
-# What the site serves.
+# What the site serves, each file beside its gzip and brotli forms for servers
+# that send those to browsers that take them (tools/run/serve-web.mjs does).
 add_executable(quorvane src/web.cpp src/main.cpp ${painters})
 target_include_directories(quorvane PRIVATE src)
 target_link_libraries(quorvane PRIVATE SDL3::SDL3-static)
 target_link_options(quorvane PRIVATE ${web_link_options})
 add_web_page(index.html quorvane.js)
-install(FILES ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/quorvane.js ${CMAKE_BINARY_DIR}/quorvane.wasm
-              ${CMAKE_BINARY_DIR}/quorvane.data
-        DESTINATION .)
+find_program(GZIP gzip REQUIRED)
+find_program(BROTLI brotli REQUIRED)
+set(site index.html quorvane.js quorvane.wasm quorvane.data)
+list(TRANSFORM site PREPEND ${CMAKE_BINARY_DIR}/)
+set(compressed)
+foreach(file ${site})
+    add_custom_command(OUTPUT ${file}.gz ${file}.br
+                       COMMAND ${GZIP} -9 -n -k -f ${file}
+                       COMMAND ${BROTLI} -f -k ${file}
+                       DEPENDS ${file} quorvane VERBATIM)
+    list(APPEND compressed ${file}.gz ${file}.br)
+endforeach()
+add_custom_target(site ALL DEPENDS ${compressed})
+install(FILES ${site} ${compressed} DESTINATION .)
 
 # The same program with the browser test's hooks (tests/web/hooks.cpp: hold the
 # tick counter, pause the loop, count the frames, take the painted frame) and

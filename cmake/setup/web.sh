@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Brings what the WebAssembly build needs onto a Debian machine:
-#   cmake/setup/web.sh build   Debian's emscripten, and SDL3 built with it
+#   cmake/setup/web.sh build   Debian's emscripten, and SDL3 built with it; gzip
+#                              and brotli for the site's precompressed files
 #   cmake/setup/web.sh test    the same, plus GoogleTest's source, Chromium and
 #                              puppeteer-core (npm ci, from package-lock.json)
 # SDL3 is built for the browser by cmake/sdl3/build.sh web: a static library
@@ -18,9 +19,9 @@ who=setup-web
 . "$top/cmake/setup/apt.sh"
 
 case $what in
-    build) need_packages emscripten cmake make xz-utils patch ;;
+    build) need_packages emscripten cmake make xz-utils patch gzip brotli ;;
     test)
-        need_packages emscripten cmake make xz-utils patch googletest chromium
+        need_packages emscripten cmake make xz-utils patch gzip brotli googletest chromium
         # NodeSource's nodejs carries npm; Debian's has it as a package of its own.
         command -v npm >/dev/null || need_packages npm
         if [ ! -f "$top/node_modules/.package-lock.json" ] ||

@@ -6,8 +6,10 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../../tools/run/serve-web.mjs';
@@ -15,6 +17,7 @@ import { serve } from '../../tools/run/serve-web.mjs';
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.QUORVANE_SITE ?? path.join(top, 'build-web');
 const wasmBuild = process.env.QUORVANE_WASM_BUILD ?? path.join(top, 'build-wasm');
+const siteFiles = ['index.html', 'quorvane.js', 'quorvane.wasm', 'quorvane.data'];
 
 let server, browser, origin, profile;
 
@@ -75,6 +78,33 @@ function readOverlay() {
     }
     return { width, height: Math.abs(height), words };
 }
+
+test('the server sends each file of the site in the best form the browser takes, and says when it has not changed', async () => {
+    const get = (file, headers) => new Promise((resolve, reject) => {
+        http.get(`${origin}/${file}`, { headers }, (res) => {
+            const chunks = [];
+            res.on('data', (c) => chunks.push(c));
+            res.on('end', () => resolve({ res, body: Buffer.concat(chunks) }));
+        }).on('error', reject);
+    });
+    const forms = [['br, gzip, deflate', 'br', zlib.brotliDecompressSync], ['gzip, deflate', 'gzip', zlib.gunzipSync],
+                   ['br;q=0, gzip', 'gzip', zlib.gunzipSync], ['', undefined, (b) => b]];
+    for (const file of siteFiles) {
+        const original = fs.readFileSync(path.join(site, file));
+        for (const [accept, encoding, decode] of forms) {
+            const { res, body } = await get(file, { 'Accept-Encoding': accept });
+            assert.equal(res.statusCode, 200);
+            assert.equal(res.headers['content-encoding'], encoding, `${file} for "${accept}"`);
+            assert.equal(res.headers.vary, 'Accept-Encoding');
+            assert.ok(decode(body).equals(original), `${file} for "${accept}" is not the file`);
+            if (encoding)
+                assert.ok(body.length < original.length, `${file} is no smaller as ${encoding}`);
+            const again = await get(file, { 'Accept-Encoding': accept, 'If-None-Match': res.headers.etag });
+            assert.equal(again.res.statusCode, 304, `${file} for "${accept}" sent again unchanged`);
+        }
+    }
+    assert.equal((await get('wasm', {})).res.statusCode, 404);
+});
 
 test('the site loads, runs and shows no error', async () => {
     const { page, problems } = await openPage();
