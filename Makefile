@@ -143,7 +143,7 @@ serve-web: web  ## build the site and serve it on 127.0.0.1
 	@node tools/run/serve-web.mjs $(SITE)
 
 # The browser test (tests/web/browser_test.mjs) runs under ctest with the rest.
-web-test:  ## the painters' tests in WebAssembly under node, and the page in Chromium
+web-test:  ## the painters' tests in WebAssembly under node, and the page in Chromium and Firefox
 	@JOBS=$(JOBS) bash cmake/setup/web.sh test
 	@$(WASM_CONFIGURE)
 	@$(MAKE) --no-print-directory web-site

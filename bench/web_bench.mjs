@@ -69,7 +69,8 @@ console.log(`whole paint ${median(paint).toFixed(0)} us, floor ${median(floor).t
 // 3. The program and its floor loop back to back in each round, like bench/run.sh.
 async function fps(query, floorLoop) {
     const p = await open(query, floorLoop ? 'floor.html' : 'test.html');
-    const renderer = await p.evaluate(() => UTF8ToString(Module._quorvaneTestRenderer()));
+    const renderer = await p.evaluate((at = Module._quorvaneTestRenderer()) =>
+        new TextDecoder().decode(Module.HEAPU8.subarray(at, Module.HEAPU8.indexOf(0, at))));
     await new Promise((r) => setTimeout(r, 500));
     const start = await p.evaluate(() => [Module._quorvaneTestFrames(), performance.now()]);
     await new Promise((r) => setTimeout(r, seconds * 1000));

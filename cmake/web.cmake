@@ -13,17 +13,22 @@ add_compile_definitions(QUORVANE_PORTABLE_WIDE=1)
 # which emscripten 3.1.6 lacks (cmake/sdl3/emscripten.patch): they are named here,
 # in a file, as a command line would take their $ for a variable.
 file(WRITE ${CMAKE_BINARY_DIR}/library-functions.json "[\"$dynCall\", \"$stringToNewUTF8\"]\n")
+# The page (src/web.html) makes each program with Quorvane(settings), so that it
+# can start a new one after a lost graphics context and end the old one with
+# SDL_Quit; it hands SDL its hints through ENV, the program's environment.
 set(web_link_options
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-functions.json
-    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=Quorvane
+    -sEXPORTED_FUNCTIONS=_main,_SDL_Quit -sEXPORTED_RUNTIME_METHODS=ENV
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/data/skerrow.bmp@data/skerrow.bmp")
 
 # The browser's entry is web.cpp's: main.cpp supplies no main there.
 set_source_files_properties(src/main.cpp PROPERTIES COMPILE_DEFINITIONS SDL_MAIN_HANDLED)
 
-# The page around a program, src/web.html, written for the program's script.
-function(add_web_page page script)
-    set(QUORVANE_SCRIPT ${script})
+# The page around a program, src/web.html, written for the program's files
+# (program.js, program.wasm, program.data).
+function(add_web_page page program)
+    set(QUORVANE_PROGRAM ${program})
     configure_file(${PROJECT_SOURCE_DIR}/src/web.html ${CMAKE_BINARY_DIR}/${page} @ONLY)
 endfunction()
 
@@ -33,7 +38,7 @@ add_executable(quorvane src/web.cpp src/main.cpp ${painters})
 target_include_directories(quorvane PRIVATE src)
 target_link_libraries(quorvane PRIVATE SDL3::SDL3-static)
 target_link_options(quorvane PRIVATE ${web_link_options})
-add_web_page(index.html quorvane.js)
+add_web_page(index.html quorvane)
 find_program(GZIP gzip REQUIRED)
 find_program(BROTLI brotli REQUIRED)
 set(site index.html quorvane.js quorvane.wasm quorvane.data)
@@ -63,8 +68,8 @@ foreach(page quorvane-test quorvane-floor)
     target_link_libraries(${page} PRIVATE SDL3::SDL3-static)
     target_link_options(${page} PRIVATE ${web_link_options} ${hook_options})
 endforeach()
-add_web_page(test.html quorvane-test.js)
-add_web_page(floor.html quorvane-floor.js)
+add_web_page(test.html quorvane-test)
+add_web_page(floor.html quorvane-floor)
 
 # The painters' unit tests and frame tests, under node.
 add_library(quorvane_core STATIC src/main.cpp ${painters})
