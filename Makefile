@@ -137,14 +137,18 @@ WASM_BUILD := build-wasm
 SITE := build-web
 .PHONY: web web-site serve-web web-test bench-web
 web web-site serve-web web-test bench-web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+WASM_CONFIGURE := cmake -S . -B $(WASM_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/emscripten.cmake \
+	-DSDL3_DIR=$(CURDIR)/.deps/sdl3-web/lib/cmake/SDL3 >/dev/null
 web:  ## set up as needed and build the demo for the browser: the site in build-web/
 	@JOBS=$(JOBS) bash cmake/setup/web.sh build
 	@$(MAKE) --no-print-directory web-site
 
+# Configured once for the site (a change to a CMake file configures the build
+# again by itself); the tests configure every time, so that tests appear once
+# their dependencies are installed.
 web-site:  ## build the site into build-web/ (done by make web)
-	@cmake -S . -B $(WASM_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/emscripten.cmake \
-		-DSDL3_DIR=$(CURDIR)/.deps/sdl3-web/lib/cmake/SDL3 >/dev/null
-	cmake --build $(WASM_BUILD) -j $(JOBS) --target quorvane
+	@test -f $(WASM_BUILD)/CMakeCache.txt || $(WASM_CONFIGURE)
+	cmake --build $(WASM_BUILD) -j $(JOBS) --target site
 	@rm -rf $(SITE) && cmake --install $(WASM_BUILD) --prefix $(SITE) >/dev/null
 	@echo "web: the site is in $(SITE)/ (make serve-web serves it)"
 
@@ -152,8 +156,9 @@ serve-web: web  ## build the site and serve it on 127.0.0.1
 	@node tools/run/serve-web.mjs $(SITE)
 
 # The browser test (tests/web/browser_test.mjs) runs under ctest with the rest.
-web-test:  ## the painters' tests in WebAssembly under node, and the page in Chromium
+web-test:  ## the painters' tests in WebAssembly under node, and the page in Chromium and Firefox
 	@JOBS=$(JOBS) bash cmake/setup/web.sh test
+	@$(WASM_CONFIGURE)
 	@$(MAKE) --no-print-directory web-site
 	cmake --build $(WASM_BUILD) -j $(JOBS)
 	cd $(WASM_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)

@@ -13,21 +13,27 @@ add_compile_definitions(QUORVANE_PORTABLE_WIDE=1)
 # which emscripten 3.1.6 lacks (cmake/sdl3/emscripten.patch): they are named here,
 # in a file, as a command line would take their $ for a variable.
 file(WRITE ${CMAKE_BINARY_DIR}/library-functions.json "[\"$dynCall\", \"$stringToNewUTF8\"]\n")
+# The page (src/web.html) makes each program with Quorvane(settings), so that it
+# can start a new one after a lost graphics context and end the old one with
+# SDL_Quit; it hands SDL its hints through ENV, the program's environment.
 set(web_link_options
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-functions.json
-    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=Quorvane
+    -sEXPORTED_FUNCTIONS=_main,_SDL_Quit -sEXPORTED_RUNTIME_METHODS=ENV
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/data/skerrow.bmp@data/skerrow.bmp")
 
 # The browser's entry is web.cpp's: main.cpp supplies no main there.
 set_source_files_properties(src/main.cpp PROPERTIES COMPILE_DEFINITIONS SDL_MAIN_HANDLED)
 
-# The page around a program, src/web.html, written for the program's script.
-function(add_web_page page script)
-    set(QUORVANE_SCRIPT ${script})
+# The page around a program, src/web.html, written for the program's files
+# (program.js, program.wasm, program.data).
+function(add_web_page page program)
+    set(QUORVANE_PROGRAM ${program})
     configure_file(${PROJECT_SOURCE_DIR}/src/web.html ${CMAKE_BINARY_DIR}/${page} @ONLY)
 endfunction()
 
-# What the site serves.
+# What the site serves, each file beside its gzip and brotli forms for servers
+# that send those to browsers that take them (tools/run/serve-web.mjs does).
 add_executable(quorvane src/web.cpp src/main.cpp ${painters})
 target_include_directories(quorvane PRIVATE src)
 target_link_libraries(quorvane PRIVATE SDL3::SDL3-static)
@@ -37,10 +43,21 @@ target_link_options(quorvane PRIVATE ${web_link_options})
 add_custom_command(TARGET quorvane POST_BUILD VERBATIM
     COMMAND ${CMAKE_COMMAND} -DSCRIPT=$<TARGET_FILE:quorvane> -DDATA=${CMAKE_BINARY_DIR}/quorvane.data
             -P ${PROJECT_SOURCE_DIR}/cmake/fixed-package-uuid.cmake)
-add_web_page(index.html quorvane.js)
-install(FILES ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/quorvane.js ${CMAKE_BINARY_DIR}/quorvane.wasm
-              ${CMAKE_BINARY_DIR}/quorvane.data
-        DESTINATION .)
+add_web_page(index.html quorvane)
+find_program(GZIP gzip REQUIRED)
+find_program(BROTLI brotli REQUIRED)
+set(site index.html quorvane.js quorvane.wasm quorvane.data)
+list(TRANSFORM site PREPEND ${CMAKE_BINARY_DIR}/)
+set(compressed)
+foreach(file ${site})
+    add_custom_command(OUTPUT ${file}.gz ${file}.br
+                       COMMAND ${GZIP} -9 -n -k -f ${file}
+                       COMMAND ${BROTLI} -f -k ${file}
+                       DEPENDS ${file} quorvane VERBATIM)
+    list(APPEND compressed ${file}.gz ${file}.br)
+endforeach()
+add_custom_target(site ALL DEPENDS ${compressed})
+install(FILES ${site} ${compressed} DESTINATION .)
 
 # The same program with the browser test's hooks (tests/web/hooks.cpp: hold the
 # tick counter, pause the loop, count the frames, take the painted frame) and
@@ -56,8 +73,8 @@ foreach(page quorvane-test quorvane-floor)
     target_link_libraries(${page} PRIVATE SDL3::SDL3-static)
     target_link_options(${page} PRIVATE ${web_link_options} ${hook_options})
 endforeach()
-add_web_page(test.html quorvane-test.js)
-add_web_page(floor.html quorvane-floor.js)
+add_web_page(test.html quorvane-test)
+add_web_page(floor.html quorvane-floor)
 
 # The painters' unit tests and frame tests, under node.
 add_library(quorvane_core STATIC src/main.cpp ${painters})

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Brings what the WebAssembly build needs onto a Debian machine:
-#   cmake/setup/web.sh build   Debian's emscripten, and SDL3 built with it
-#   cmake/setup/web.sh test    the same, plus GoogleTest's source, Chromium and
-#                              puppeteer-core (npm ci, from package-lock.json)
+#   cmake/setup/web.sh build   Debian's emscripten, and SDL3 built with it; gzip
+#                              and brotli for the site's precompressed files
+#   cmake/setup/web.sh test    the same, plus GoogleTest's source, Chromium,
+#                              Firefox ESR and puppeteer-core (npm ci, from
+#                              package-lock.json)
 # SDL3 is built for the browser by cmake/sdl3/build.sh web: a static library
 # with video and rendering only, patched for emscripten 3.1.6, into .deps/sdl3-web.
 #
@@ -18,9 +20,9 @@ who=setup-web
 . "$top/cmake/setup/apt.sh"
 
 case $what in
-    build) need_packages emscripten cmake make xz-utils patch ;;
+    build) need_packages emscripten cmake make xz-utils patch gzip brotli ;;
     test)
-        need_packages emscripten cmake make xz-utils patch googletest chromium
+        need_packages emscripten cmake make xz-utils patch gzip brotli googletest chromium firefox-esr
         # NodeSource's nodejs carries npm; Debian's has it as a package of its own.
         command -v npm >/dev/null || need_packages npm
         if [ ! -f "$top/node_modules/.package-lock.json" ] ||

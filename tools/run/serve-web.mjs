@@ -1,6 +1,9 @@
 // Serves the site on 127.0.0.1 for `make serve-web` and the browser tests:
 //   node tools/run/serve-web.mjs [DIR] [PORT]     (default build-web, port 8080)
-// Only files under the folder are served, and only to this machine.
+// Only files under the folder are served, and only to this machine. A file with
+// a precompressed form beside it (FILE.br, FILE.gz) is sent in the best form the
+// browser takes; a browser that has a file asks again each time and is told
+// whether it changed.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -16,6 +19,17 @@ const types = {
     '.png': 'image/png',
 };
 
+// The encodings an Accept-Encoding header takes: those it names without q=0.
+function encodingsAccepted(header = '') {
+    const taken = new Set();
+    for (const item of header.split(',')) {
+        const [name, ...params] = item.trim().toLowerCase().split(';');
+        if (!params.some((p) => /^\s*q\s*=\s*0(\.0*)?\s*$/.test(p)))
+            taken.add(name.trim());
+    }
+    return taken;
+}
+
 // mounts: [[url prefix, folder], ...], the longest matching prefix first.
 // Resolves to the listening server; port 0 takes any free port.
 export function serve(mounts, port = 0) {
@@ -26,7 +40,12 @@ export function serve(mounts, port = 0) {
         for (const [prefix, root] of roots) {
             if (!url.pathname.startsWith(prefix))
                 continue;
-            let rel = decodeURIComponent(url.pathname.slice(prefix.length));
+            let rel;
+            try {
+                rel = decodeURIComponent(url.pathname.slice(prefix.length));
+            } catch {
+                break; // not a path any file could have
+            }
             if (rel === '' || rel.endsWith('/'))
                 rel += 'index.html';
             const full = path.resolve(root, rel);
@@ -38,17 +57,36 @@ export function serve(mounts, port = 0) {
             res.writeHead(405).end();
             return;
         }
-        fs.readFile(file ?? '', (err, body) => {
-            if (err || !file) {
-                res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
-                return;
+        const original = file && fs.statSync(file, { throwIfNoEntry: false });
+        if (!original?.isFile()) {
+            res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+            return;
+        }
+        const accepted = encodingsAccepted(req.headers['accept-encoding']);
+        let sent = file, stat = original;
+        const headers = {
+            'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
+            'Cache-Control': 'no-cache',
+            Vary: 'Accept-Encoding',
+        };
+        for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+            const packed = accepted.has(encoding) ? fs.statSync(file + suffix, { throwIfNoEntry: false }) : undefined;
+            if (packed?.isFile() && packed.mtimeMs >= original.mtimeMs) {
+                [sent, stat, headers['Content-Encoding']] = [file + suffix, packed, encoding];
+                break;
             }
-            res.writeHead(200, {
-                'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
-                'Cache-Control': 'no-store',
-            });
-            res.end(req.method === 'HEAD' ? undefined : body);
-        });
+        }
+        headers.ETag = `"${stat.size.toString(36)}-${Math.trunc(stat.mtimeMs).toString(36)}-${headers['Content-Encoding'] ?? 'identity'}"`;
+        if (req.headers['if-none-match'] === headers.ETag) {
+            res.writeHead(304, headers).end();
+            return;
+        }
+        headers['Content-Length'] = stat.size;
+        res.writeHead(200, headers);
+        if (req.method === 'HEAD')
+            res.end();
+        else
+            fs.createReadStream(sent).pipe(res);
     });
     return new Promise((resolve, reject) => {
         server.once('error', reject);
