@@ -5,26 +5,15 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
+#include "double_double.h"
 #include "sincos.h"
 
 namespace {
 
-uint32_t bitsOf(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-float floatOf(uint32_t u)
-{
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
+using dd::bitsOf;
+using dd::floatOf;
 
 struct Case {
     const char *what;
