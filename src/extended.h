@@ -18,8 +18,9 @@
 // underflow nor overflow in double); the program's values stay far inside (tick
 // counts below 2^64, weights and depths between 1e-30 and 1e6). Zeros follow
 // IEEE's sign rules as x87 does; infinities and NaNs come out as infinities and
-// NaNs (NaN payloads unspecified). Double arithmetic must be evaluated in double
-// (FLT_EVAL_METHOD 0) and never contracted into fused multiply-adds.
+// NaNs (NaN payloads unspecified). The error-free sums and products, the
+// rounding to float and the rule on fused multiply-add (never) are
+// double_double.h's.
 //
 // The file gives Wide and Extended64's interface first and the arithmetic after.
 #pragma once
@@ -27,8 +28,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
+
+#include "double_double.h"
 
 struct Extended64;
 
@@ -42,23 +44,22 @@ inline Extended64 divide(const Extended64 &a, const Extended64 &b);
 
 // Where long double is x87's own type the build uses it, unless told otherwise.
 #if (defined(QUORVANE_PORTABLE_WIDE) && QUORVANE_PORTABLE_WIDE) || LDBL_MANT_DIG != 64
-static_assert(FLT_EVAL_METHOD == 0, "Extended64's error-free sums need double evaluated as double");
 using Wide = Extended64;
 #else
 using Wide = long double;
 #endif
 
-// An extended-precision value carried in two doubles, hi + lo; how it rounds is
-// told with the arithmetic below.
-struct Extended64 {
-    double hi = 0, lo = 0;
-
-    Extended64() = default;
-    Extended64(float f) : hi(f) {}
-    Extended64(double d) : hi(d) {}
+// An extended-precision value carried in two doubles, hi + lo: a double-double
+// whose value always fits in 64 significant bits. How it rounds is told with the
+// arithmetic below.
+struct Extended64 : dd::DoubleDouble {
+    Extended64() : DoubleDouble{0, 0} {}
+    Extended64(float f) : DoubleDouble{f, 0} {}
+    Extended64(double d) : DoubleDouble{d, 0} {}
     // Every integer of up to 64 bits is exact in extended precision: the rounded
     // double and what it missed.
-    template <class I, typename std::enable_if<std::is_integral<I>::value, int>::type = 0> Extended64(I i)
+    template <class I, typename std::enable_if<std::is_integral<I>::value, int>::type = 0>
+    Extended64(I i) : DoubleDouble{0, 0}
     {
         const bool negative = std::is_signed<I>::value && i < 0;
         const uint64_t u = negative ? uint64_t(0) - uint64_t(i) : uint64_t(i);
@@ -119,8 +120,8 @@ struct Extended64 {
 //
 // A value v of extended precision is kept as hi + lo, hi = v rounded to double
 // (ties to even) and lo = v - hi, exact, with at most 11 significant bits. Each
-// operation forms its exact result with error-free transformations (TwoSum,
-// TwoProduct): a sum or product of two doubles is exactly s + e with s its
+// operation forms its exact result with the error-free sum and product
+// (double_double.h): a sum or product of two doubles is exactly s + e with s its
 // rounding to double, and from that pair the rounding to extended precision is
 // one scaled round-half-even of e. When either operand has a nonzero lo the
 // exact result is a short expansion of doubles; a candidate is rounded from its
@@ -132,68 +133,12 @@ struct Extended64 {
 
 namespace extended {
 
-inline uint64_t bitsOf(double d)
-{
-    uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-}
-
-inline double fromBits(uint64_t u)
-{
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
-
 // 2^e for e in double's normal range.
-inline double pow2(int e) { return fromBits(uint64_t(e + 1023) << 52); }
+inline double pow2(int e) { return dd::doubleOf(uint64_t(e + 1023) << 52); }
 
 // Exponent of a normal double, and whether it is a power of two.
-inline int exponentOf(double d) { return int((bitsOf(d) >> 52) & 0x7FF) - 1023; }
-inline bool isPowerOfTwo(double d) { return (bitsOf(d) & 0xFFFFFFFFFFFFFull) == 0; }
-
-// a + b = s + e exactly, s = a + b rounded; any magnitudes.
-inline void twoSum(double a, double b, double &s, double &e)
-{
-    s = a + b;
-    const double bb = s - a;
-    e = (a - (s - bb)) + (b - bb);
-}
-
-// The same when |a| >= |b| (or a is 0).
-inline void fastTwoSum(double a, double b, double &s, double &e)
-{
-    s = a + b;
-    e = b - (s - a);
-}
-
-// a * b = p + e exactly, p = a * b rounded. The fused form where the hardware has
-// it; otherwise Dekker's product of 26-bit halves, exact for |a|, |b| < 2^996.
-inline void twoProductFma(double a, double b, double &p, double &e)
-{
-    p = a * b;
-    e = std::fma(a, b, -p);
-}
-
-inline void twoProductSplit(double a, double b, double &p, double &e)
-{
-    const double splitter = 134217729.0; // 2^27 + 1
-    const double ca = splitter * a, cb = splitter * b;
-    const double ah = ca - (ca - a), al = a - ah;
-    const double bh = cb - (cb - b), bl = b - bh;
-    p = a * b;
-    e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
-}
-
-inline void twoProduct(double a, double b, double &p, double &e)
-{
-#ifdef FP_FAST_FMA
-    twoProductFma(a, b, p, e);
-#else
-    twoProductSplit(a, b, p, e);
-#endif
-}
+inline int exponentOf(double d) { return int((dd::bitsOf(d) >> 52) & 0x7FF) - 1023; }
+inline bool isPowerOfTwo(double d) { return (dd::bitsOf(d) & 0xFFFFFFFFFFFFFull) == 0; }
 
 // An exact sum of up to 12 doubles, nonoverlapping and in increasing magnitude
 // (zeros anywhere), built by growing it one double at a time: after each step the
@@ -207,7 +152,7 @@ struct Expansion {
         int kept = 0;
         for (int i = 0; i < n; ++i) {
             double e;
-            twoSum(b, c[i], b, e);
+            dd::twoSum(b, c[i], b, e);
             if (e != 0)
                 c[kept++] = e;
         }
@@ -239,10 +184,10 @@ struct Expansion {
         t = 0;
         for (int i = 0; i < n; ++i) {
             double e;
-            twoSum(s, c[i], s, e);
+            dd::twoSum(s, c[i], s, e);
             t += e;
         }
-        fastTwoSum(s, t, s, t);
+        dd::fastTwoSum(s, t, s, t);
     }
 };
 
@@ -264,7 +209,7 @@ inline Extended64 roundPair(double s, double e)
     const double shift = 6755399441055744.0; // 1.5 * 2^52: adding it rounds |x| < 2^51 half-even
     const double k = (e / q + shift) - shift;
     double h, l;
-    fastTwoSum(s, k * q, h, l);
+    dd::fastTwoSum(s, k * q, h, l);
     return Extended64::pair(h, l);
 }
 
@@ -292,7 +237,7 @@ struct Neighbourhood {
 inline Extended64 shifted(const Extended64 &c, double by)
 {
     double h, l;
-    fastTwoSum(c.hi, c.lo + by, h, l);
+    dd::fastTwoSum(c.hi, c.lo + by, h, l);
     return Extended64::pair(h, l);
 }
 
@@ -300,12 +245,8 @@ inline Extended64 shifted(const Extended64 &c, double by)
 // precision.
 inline Extended64 corrected(const Extended64 &c, double t, double u)
 {
-    double s, e, s2, e2;
-    twoSum(c.lo, t, s, e);
-    twoSum(c.hi, s, s2, e2);
-    e2 += e + u;
-    fastTwoSum(s2, e2, s2, e2);
-    return roundPair(s2, e2);
+    const dd::DoubleDouble moved = dd::add(c, {t, u});
+    return roundPair(moved.hi, moved.lo);
 }
 
 // Settles the rounding of an exact value x to extended precision, starting from a
@@ -371,7 +312,7 @@ inline Extended64 add(const Extended64 &a, const Extended64 &b)
         if (s == 0) // exactly zero: the double sum has IEEE's sign, as x87's would
             return Extended64::pair(s, 0);
         double h, e;
-        twoSum(a.hi, b.hi, h, e);
+        dd::twoSum(a.hi, b.hi, h, e);
         return roundPair(h, e);
     }
     Expansion x;
@@ -390,19 +331,19 @@ inline Extended64 multiply(const Extended64 &a, const Extended64 &b)
     if (!std::isfinite(p) || p == 0) // in range, a zero product means a zero operand
         return Extended64::pair(p, 0);
     double h, e;
-    twoProduct(a.hi, b.hi, h, e);
+    dd::twoProduct(a.hi, b.hi, h, e);
     if (a.lo == 0 && b.lo == 0)
         return roundPair(h, e);
     Expansion x;
     x.add(h);
     x.add(e);
     if (b.lo != 0) {
-        twoProduct(a.hi, b.lo, h, e);
+        dd::twoProduct(a.hi, b.lo, h, e);
         x.add(h);
         x.add(e);
     }
     if (a.lo != 0) {
-        twoProduct(a.lo, b.hi, h, e);
+        dd::twoProduct(a.lo, b.hi, h, e);
         x.add(h);
         x.add(e);
     }
@@ -421,16 +362,16 @@ inline Extended64 divide(const Extended64 &a, const Extended64 &b)
         double h, e;
         r.add(a.hi);
         r.add(a.lo);
-        twoProduct(mh, b.hi, h, e);
+        dd::twoProduct(mh, b.hi, h, e);
         r.add(-h);
         r.add(-e);
         if (b.lo != 0) {
-            twoProduct(mh, b.lo, h, e);
+            dd::twoProduct(mh, b.lo, h, e);
             r.add(-h);
             r.add(-e);
         }
         if (ml != 0) {
-            twoProduct(ml, b.hi, h, e);
+            dd::twoProduct(ml, b.hi, h, e);
             r.add(-h);
             r.add(-e);
             r.add(-(ml * b.lo)); // at most 14 by 11 bits: exact
@@ -447,23 +388,12 @@ inline Extended64 divide(const Extended64 &a, const Extended64 &b)
     double t, u;
     quotientRemainder(Extended64(q0), t, u);
     double s, e;
-    twoSum(q0, t, s, e);
+    dd::twoSum(q0, t, s, e);
     return settle(
         roundPair(s, e), [&](double mh, double ml) { return signB * remainder(mh, ml).sign(); }, quotientRemainder);
 }
 
 } // namespace extended
 
-// Rounding hi + lo to float through hi would round twice: a lo that breaks a
-// tie at float's precision would be lost. Rounding to double by "round to odd"
-// instead keeps that information (53 >= 24 + 2 bits), and the conversion to
-// float then rounds as if directly.
-inline Extended64::operator float() const
-{
-    if (lo == 0)
-        return float(hi);
-    uint64_t u = extended::bitsOf(hi);
-    if ((u & 1) == 0)
-        u += ((lo > 0) == (hi > 0)) ? 1 : uint64_t(-1); // the odd neighbour on lo's side
-    return float(extended::fromBits(u));
-}
+// hi + lo rounded to float once, as x87 stores a float.
+inline Extended64::operator float() const { return dd::toFloat(*this); }

@@ -7,7 +7,7 @@
 // one processor) to the next.
 //
 // Method. Only IEEE double + - * / are used, evaluated in double and never
-// contracted, so every platform computes the same bits.
+// contracted (double_double.h's rule), so every platform computes the same bits.
 //  1. Range reduction, exact for every float up to FLT_MAX. |x| = m 2^e with m a
 //     24-bit integer, so x 2/pi mod 4 needs only the bits of 2/pi from 2^-(e-1)
 //     down: the earlier ones multiply m into multiples of 4. A 160-bit window of
@@ -22,49 +22,24 @@
 //     lies in that interval, and rounding is monotonic.
 //  3. Otherwise (about one argument in a million, those near the midpoint of two
 //     floats) the polynomials are evaluated again in double-double, to about
-//     2^-100, and rounded to float through round-to-odd, which keeps the sticky
-//     information a plain double would drop.
+//     2^-100 (double_double.h's add and multiply), and rounded to float once
+//     (its toFloat).
 // The error bounds above are comfortable rather than tight; what proves the
 // functions correct is `make verify-trig`, which compares both with MPFR's
 // correctly rounded results for all 2^32 bit patterns.
 #pragma once
 
-#include <cfloat>
 #include <cstdint>
-#include <cstring>
 
-#include "extended.h" // the error-free sum and product of two doubles
+#include "double_double.h" // the error-free sum, double-doubles and the one rounding to float
 #include "sincos_tables.h"
-
-static_assert(FLT_EVAL_METHOD == 0, "the sine and cosine need double evaluated as double");
 
 inline float roundedSin(float x);
 inline float roundedCos(float x);
 
 namespace trig {
 
-struct DoubleDouble {
-    double hi, lo; // |lo| <= half an ulp of hi
-};
-
-inline DoubleDouble add(DoubleDouble a, DoubleDouble b)
-{
-    double s, e;
-    extended::twoSum(a.hi, b.hi, s, e);
-    e += a.lo + b.lo;
-    extended::fastTwoSum(s, e, s, e);
-    return {s, e};
-}
-
-// Dekker's product, never the fused one: a library fma is not exact everywhere.
-inline DoubleDouble multiply(DoubleDouble a, DoubleDouble b)
-{
-    double p, e;
-    extended::twoProductSplit(a.hi, b.hi, p, e);
-    e += a.hi * b.lo + a.lo * b.hi;
-    extended::fastTwoSum(p, e, p, e);
-    return {p, e};
-}
+using dd::DoubleDouble;
 
 // Below this |x| is its own reduced argument; it is just under pi/4.
 constexpr float reductionStart = 0.78515625f;
@@ -73,8 +48,7 @@ constexpr float reductionStart = 0.78515625f;
 // quadrant returned mod 4 and r = f pi/2 as a double-double.
 inline int reduce(float ax, DoubleDouble &r)
 {
-    uint32_t bits;
-    std::memcpy(&bits, &ax, sizeof bits);
+    const uint32_t bits = dd::bitsOf(ax);
     const uint32_t m = (bits & 0x7FFFFF) | 0x800000; // ax is normal here
     const int e = int(bits >> 23) - 150;             // ax = m 2^e
 
@@ -129,11 +103,11 @@ inline int reduce(float ax, DoubleDouble &r)
     for (int k = 0; k < 6; ++k) {
         scale *= 0x1p-32;
         double err;
-        extended::twoSum(hi, double(fraction[k]) * scale, hi, err);
+        dd::twoSum(hi, double(fraction[k]) * scale, hi, err);
         lo += err;
     }
-    extended::fastTwoSum(hi, lo, hi, lo);
-    r = multiply({hi, lo}, {halfPiHi, halfPiLo});
+    dd::fastTwoSum(hi, lo, hi, lo);
+    r = dd::multiply({hi, lo}, {halfPiHi, halfPiLo});
     if (negative)
         r = {-r.hi, -r.lo};
     return quadrant & 3;
@@ -163,20 +137,20 @@ inline double cosFast(double r)
 // The same to about 2^-100, for the arguments the fast path cannot decide.
 inline DoubleDouble sinAccurate(DoubleDouble r)
 {
-    const DoubleDouble z = multiply(r, r);
+    const DoubleDouble z = dd::multiply(r, r);
     DoubleDouble p = {accurateSin[13][0], accurateSin[13][1]};
     for (int k = 12; k >= 0; --k)
-        p = add(multiply(p, z), {accurateSin[k][0], accurateSin[k][1]});
-    return add(r, multiply(multiply(r, z), p));
+        p = dd::add(dd::multiply(p, z), {accurateSin[k][0], accurateSin[k][1]});
+    return dd::add(r, dd::multiply(dd::multiply(r, z), p));
 }
 
 inline DoubleDouble cosAccurate(DoubleDouble r)
 {
-    const DoubleDouble z = multiply(r, r);
+    const DoubleDouble z = dd::multiply(r, r);
     DoubleDouble p = {accurateCos[14][0], accurateCos[14][1]};
     for (int k = 13; k >= 0; --k)
-        p = add(multiply(p, z), {accurateCos[k][0], accurateCos[k][1]});
-    return add({1, 0}, multiply(z, p));
+        p = dd::add(dd::multiply(p, z), {accurateCos[k][0], accurateCos[k][1]});
+    return dd::add({1, 0}, dd::multiply(z, p));
 }
 
 // y's float, when everything within y's error bound rounds to it.
@@ -189,28 +163,14 @@ inline bool roundsSurely(double y, float &out)
     return true;
 }
 
-// hi + lo to float, rounded once. Rounding hi alone would lose a lo that breaks a
-// tie at float's precision; rounding to double by round-to-odd first keeps it
-// (53 >= 24 + 2 bits), and the rounding to float is then as if direct.
-inline float toFloat(DoubleDouble a)
-{
-    uint64_t u = extended::bitsOf(a.hi);
-    if (a.lo != 0 && (u & 1) == 0)
-        u += (a.lo > 0) == (a.hi > 0) ? 1 : uint64_t(-1); // the odd neighbour on lo's side
-    return float(extended::fromBits(u));
-}
-
 // sin x, or cos x = sin(x + pi/2): one quadrant further on.
 inline float sinOrCos(float x, bool cosine)
 {
-    uint32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    const bool negative = (bits >> 31) != 0;
-    bits &= 0x7FFFFFFF;
+    const bool negative = (dd::bitsOf(x) >> 31) != 0;
+    const uint32_t bits = dd::bitsOf(x) & 0x7FFFFFFF;
     if (bits >= 0x7F800000)
         return x - x; // NaN from a NaN or an infinity
-    float ax;
-    std::memcpy(&ax, &bits, sizeof ax);
+    const float ax = dd::floatOf(bits);
 
     DoubleDouble r = {ax, 0};
     const int quadrant = ax < reductionStart ? 0 : reduce(ax, r);
@@ -221,7 +181,7 @@ inline float sinOrCos(float x, bool cosine)
 
     float out;
     if (!roundsSurely(useCos ? cosFast(r.hi) : sinFast(r.hi), out))
-        out = toFloat(useCos ? cosAccurate(r) : sinAccurate(r));
+        out = dd::toFloat(useCos ? cosAccurate(r) : sinAccurate(r));
     return negate ? -out : out;
 }
 

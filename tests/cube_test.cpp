@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "draw.h"
-#include "extended.h"
 #include "frame_check.h"
 #include "main.h"
+#include "reference.h"
 #include "sincos.h"
 #include "ticks.h"
 
@@ -65,22 +65,17 @@ TEST(Rotate, TurnsAboutYThenZThenX)
 }
 
 // Each intermediate is rounded to float when formed; products are never rounded
-// on their own. The formula written out step by step.
+// on their own: the formula of reference.h.
 TEST(Rotate, RoundsOnlyWhereValuesAreStored)
 {
-    Vec3 v{0.8f, -0.8f, 0.8f};
+    const Vec3 from{0.8f, -0.8f, 0.8f};
     const float a = 0.3f, b = 1.1f, c = 2.9f;
+    Vec3 v = from;
     rotateVec3(&v, a, b, c);
-    const Wide cX = roundedCos(a), sX = roundedSin(a), cY = roundedCos(b), sY = roundedSin(b), cZ = roundedCos(c),
-               sZ = roundedSin(c);
-    const Wide o = 0.8f;
-    const float x1 = float(o * cY - o * sY);
-    const float z1 = float(o * sY + o * cY);
-    const float x2 = float(x1 * cZ - -o * sZ);
-    const float y2 = float(x1 * sZ + -o * cZ);
-    EXPECT_TRUE(sameBits(v.x, x2));
-    EXPECT_TRUE(sameBits(v.y, float(y2 * cX - z1 * sX)));
-    EXPECT_TRUE(sameBits(v.z, float(y2 * sX + z1 * cX)));
+    const Vec3 want = reference::Painters<>::rotate(from, {a, b, c});
+    EXPECT_TRUE(sameBits(v.x, want.x));
+    EXPECT_TRUE(sameBits(v.y, want.y));
+    EXPECT_TRUE(sameBits(v.z, want.z));
 }
 
 struct ProjectCase {
@@ -319,6 +314,8 @@ void expectVerts(const Vec3 *got, const Vec3 *want, const char *what)
     }
 }
 
+// Each angle here is the float nearest its exact value: 1000 ms / 10^7, and
+// 3000 ms / 10^6 times 0.7f, whose nearest float is 2.1e-3f.
 TEST_F(Renderer, TurnsByAnglesFromThreeSeparateReadings)
 {
     struct Case {
@@ -326,8 +323,8 @@ TEST_F(Renderer, TurnsByAnglesFromThreeSeparateReadings)
         float ax, ay, az;
     } cases[] = {
         {{1000, 1000, 1000}, 1e-4f, 6e-4f, 7e-4f},
-        {{1000, 2000, 3000}, 1e-4f, 1.2e-3f, float(Wide(0.003) * 0.699999988079071044921875)},
-        {{0, 0, 5}, 0, 0, float(Wide(0.000005) * 0.699999988079071044921875)},
+        {{1000, 2000, 3000}, 1e-4f, 1.2e-3f, 2.1e-3f},
+        {{0, 0, 5}, 0, 0, 3.5e-6f},
     };
     for (const Case &c : cases) {
         std::memcpy(cubeVerts, kept.verts, sizeof kept.verts);

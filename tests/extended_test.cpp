@@ -1,9 +1,9 @@
 // Extended64 against x87's long double, bit for bit. Each expression the painters
-// evaluate is written once as a template and instantiated with both types, so the
-// two sides are the same source. Random operands are drawn from families chosen to
-// land on rounding boundaries: exact 64-bit midpoints and values just beside them,
-// float and double midpoints one 64-bit step away (where rounding twice differs
-// from rounding once), cancellations and wide exponent gaps.
+// evaluate is written once as a template (reference.h) and instantiated with both
+// types, so the two sides are the same source. Random operands are drawn from
+// families chosen to land on rounding boundaries: exact 64-bit midpoints and
+// values just beside them, float and double midpoints one 64-bit step away (where
+// rounding twice differs from rounding once), cancellations and wide exponent gaps.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -13,9 +13,12 @@
 #include <random>
 
 #include "extended.h"
-#include "shapes.h"
+#include "reference.h"
 #include "sincos.h"
 #include "trouble.h"
+#if LDBL_MANT_DIG == 64
+#include "against_x87.h"
+#endif
 
 namespace {
 
@@ -55,24 +58,8 @@ TEST(Extended64, SettlingATieTakesTheEvenNeighbourFromEitherSide)
 
 #if LDBL_MANT_DIG == 64
 
-using Ext = Extended64;
-using X87 = long double;
-
-template <class T> bool sameBits(T a, T b)
-{
-    if (std::isnan(a) && std::isnan(b))
-        return true; // payloads are not part of the contract
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// The long double's exact value as canonical hi + lo.
-bool sameValue(const Ext &e, X87 l)
-{
-    const double hi = double(l);
-    if (!std::isfinite(hi))
-        return sameBits(e.hi, hi) && e.lo == 0;
-    return sameBits(e.hi, hi) && e.lo == double(l - hi);
-}
+using namespace x87;
+using reference::Painters;
 
 // Tallies the 64-bit results that sit exactly on a float or a double midpoint,
 // where rounding twice differs from rounding once, so a change to the families
@@ -100,9 +87,9 @@ TEST(Extended64, TurningSumsOfTwoProducts)
     long cases = 0;
     for (int i = 0; i < 600000; ++i) {
         const float x = draw.real(-8, 4), c = draw.real(-8, 1), z = draw.partner(x * c), s = draw.real(-2, 1);
-        ASSERT_TRUE(sameBits(Shapes<Ext>::turnDifference(x, c, z, s), Shapes<X87>::turnDifference(x, c, z, s)))
+        ASSERT_TRUE(sameBits(Painters<Ext>::turnDifference(x, c, z, s), Painters<X87>::turnDifference(x, c, z, s)))
             << std::hexfloat << x << " " << c << " " << z << " " << s;
-        ASSERT_TRUE(sameBits(Shapes<Ext>::turnSum(x, c, z, s), Shapes<X87>::turnSum(x, c, z, s)))
+        ASSERT_TRUE(sameBits(Painters<Ext>::turnSum(x, c, z, s), Painters<X87>::turnSum(x, c, z, s)))
             << std::hexfloat << x << " " << c << " " << z << " " << s;
         cases += 2;
     }
@@ -112,8 +99,9 @@ TEST(Extended64, TurningSumsOfTwoProducts)
         const float x = 0.8f + draw.real(-30, -3), z = -0.8f + draw.real(-30, -3);
         for (float angle : {a, b}) {
             const float cs = roundedCos(angle), sn = roundedSin(angle);
-            ASSERT_TRUE(sameBits(Shapes<Ext>::turnDifference(x, cs, z, sn), Shapes<X87>::turnDifference(x, cs, z, sn)));
-            ASSERT_TRUE(sameBits(Shapes<Ext>::turnSum(x, sn, z, cs), Shapes<X87>::turnSum(x, sn, z, cs)));
+            ASSERT_TRUE(
+                sameBits(Painters<Ext>::turnDifference(x, cs, z, sn), Painters<X87>::turnDifference(x, cs, z, sn)));
+            ASSERT_TRUE(sameBits(Painters<Ext>::turnSum(x, sn, z, cs), Painters<X87>::turnSum(x, sn, z, cs)));
             cases += 2;
         }
     }
@@ -127,17 +115,19 @@ TEST(Extended64, ProjectionAndDistance)
         const float z = draw.coin() ? draw.real(-30, 2) : draw.partner(53);
         const float fov = draw.coin() ? 50.0f : draw.real(-10, 7);
         const float camDist = draw.coin() ? 3.0f : draw.partner(fov + z);
-        ASSERT_TRUE(sameBits(Shapes<Ext>::distance(z, fov, camDist), Shapes<X87>::distance(z, fov, camDist)))
+        ASSERT_TRUE(sameBits(Painters<Ext>::distance(z, fov, camDist), Painters<X87>::distance(z, fov, camDist)))
             << std::hexfloat << z << " " << fov << " " << camDist;
-        const float d = Shapes<X87>::distance(z, fov, camDist);
+        const float d = Painters<X87>::distance(z, fov, camDist);
         if (d != 0) {
-            ASSERT_TRUE(sameBits(Shapes<Ext>::scale(fov, d), Shapes<X87>::scale(fov, d)))
+            ASSERT_TRUE(sameBits(Painters<Ext>::scale(fov, d), Painters<X87>::scale(fov, d)))
                 << std::hexfloat << fov << " " << d;
         }
         const float x = draw.real(-20, 3),
-                    s = draw.coin() ? Shapes<X87>::scale(50, 53 + draw.real(-20, 0)) : draw.real(-8, 4);
-        ASSERT_TRUE(sameBits(Shapes<Ext>::screenX(x, s), Shapes<X87>::screenX(x, s))) << std::hexfloat << x << " " << s;
-        ASSERT_TRUE(sameBits(Shapes<Ext>::screenY(x, s), Shapes<X87>::screenY(x, s))) << std::hexfloat << x << " " << s;
+                    s = draw.coin() ? Painters<X87>::scale(50, 53 + draw.real(-20, 0)) : draw.real(-8, 4);
+        ASSERT_TRUE(sameBits(Painters<Ext>::screenX(x, s), Painters<X87>::screenX(x, s)))
+            << std::hexfloat << x << " " << s;
+        ASSERT_TRUE(sameBits(Painters<Ext>::screenY(x, s), Painters<X87>::screenY(x, s)))
+            << std::hexfloat << x << " " << s;
     }
 }
 
@@ -145,32 +135,32 @@ TEST(Extended64, TriangleWeightsAndDepths)
 {
     // Every doubled area a frame can hold, then larger ones.
     for (int32_t area = 1; area <= 320 * 240 * 2; ++area) {
-        ASSERT_TRUE(sameBits(Shapes<Ext>::reciprocal(area), Shapes<X87>::reciprocal(area))) << area;
-        ASSERT_TRUE(sameBits(Shapes<Ext>::reciprocal(-area), Shapes<X87>::reciprocal(-area))) << area;
+        ASSERT_TRUE(sameBits(Painters<Ext>::reciprocal(area), Painters<X87>::reciprocal(area))) << area;
+        ASSERT_TRUE(sameBits(Painters<Ext>::reciprocal(-area), Painters<X87>::reciprocal(-area))) << area;
     }
     Draw draw(3);
     for (int i = 0; i < 100000; ++i) {
         const int32_t area = int32_t(draw.rng() >> (34 + draw.between(0, 29))) | 1;
-        ASSERT_TRUE(sameBits(Shapes<Ext>::reciprocal(area), Shapes<X87>::reciprocal(area))) << area;
+        ASSERT_TRUE(sameBits(Painters<Ext>::reciprocal(area), Painters<X87>::reciprocal(area))) << area;
     }
 
     Boundaries met;
     for (int i = 0; i < 500000; ++i) {
         const int32_t area = int32_t(draw.rng() >> draw.between(35, 62)) + 1;
-        const float inv = draw.coin() ? Shapes<X87>::reciprocal(area) : draw.real(-28, 0);
+        const float inv = draw.coin() ? Painters<X87>::reciprocal(area) : draw.real(-28, 0);
         const int32_t e = int32_t(int64_t(draw.rng() >> draw.between(33, 62)) * (draw.coin() ? 1 : -1));
-        ASSERT_TRUE(sameBits(Shapes<Ext>::weight(inv, e), Shapes<X87>::weight(inv, e)))
+        ASSERT_TRUE(sameBits(Painters<Ext>::weight(inv, e), Painters<X87>::weight(inv, e)))
             << std::hexfloat << inv << " " << e;
 
         const float w0 = draw.real(-40, 0), w1 = draw.coin() ? draw.partner(1 - w0) : draw.real(-40, 0);
-        ASSERT_TRUE(sameBits(Shapes<Ext>::lastWeight(w0, w1), Shapes<X87>::lastWeight(w0, w1)))
+        ASSERT_TRUE(sameBits(Painters<Ext>::lastWeight(w0, w1), Painters<X87>::lastWeight(w0, w1)))
             << std::hexfloat << w0 << " " << w1;
 
         // Three terms: the first two set a value, the third sits near its cut.
         const float a = draw.real(-20, 0), za = draw.real(-2, 6);
         const float b = draw.partner(a * za), zb = draw.real(-1, 1);
         const float c = draw.partner(a * za), zc = draw.real(-1, 1);
-        ASSERT_TRUE(sameBits(Shapes<Ext>::depth(a, za, b, zb, c, zc), Shapes<X87>::depth(a, za, b, zb, c, zc)))
+        ASSERT_TRUE(sameBits(Painters<Ext>::depth(a, za, b, zb, c, zc), Painters<X87>::depth(a, za, b, zb, c, zc)))
             << std::hexfloat << a << " " << za << " " << b << " " << zb << " " << c << " " << zc;
         met.note((X87(a) * za + X87(b) * zb) + X87(c) * zc);
     }
@@ -178,7 +168,7 @@ TEST(Extended64, TriangleWeightsAndDepths)
     EXPECT_GT(met.doubleMidpoints, 1000);
 
     // A depth that is not a number stays one.
-    EXPECT_TRUE(std::isnan(Shapes<Ext>::depth(0.5f, NAN, 0.25f, 1, 0.25f, 2)));
+    EXPECT_TRUE(std::isnan(Painters<Ext>::depth(0.5f, NAN, 0.25f, 1, 0.25f, 2)));
 }
 
 TEST(Extended64, AnglesFromTicks)
@@ -187,14 +177,13 @@ TEST(Extended64, AnglesFromTicks)
     Draw draw(4);
     for (int i = 0; i < 400000; ++i) {
         const uint64_t t = i < 200000 ? uint64_t(i) * 997 : draw.rng() >> draw.between(0, 40);
-        for (int32_t divisor : {10000000, 2000000, 1000000}) {
-            const double q = Shapes<X87>::quotient(t, divisor);
-            ASSERT_TRUE(sameBits(Shapes<Ext>::quotient(t, divisor), q)) << t << " / " << divisor;
+        for (int32_t divisor : reference::tickDivisors) {
+            const double q = Painters<X87>::quotient(t, divisor);
+            ASSERT_TRUE(sameBits(Painters<Ext>::quotient(t, divisor), q)) << t << " / " << divisor;
             met.note(X87(double(t)) / divisor);
-            ASSERT_TRUE(sameBits(Shapes<Ext>::angle(q, 1.2), Shapes<X87>::angle(q, 1.2))) << t;
-            ASSERT_TRUE(sameBits(Shapes<Ext>::angle(q, 0.699999988079071044921875),
-                                 Shapes<X87>::angle(q, 0.699999988079071044921875)))
-                << t;
+            for (double factor : {reference::factorY, reference::factorZ})
+                ASSERT_TRUE(sameBits(Painters<Ext>::angle(q, factor), Painters<X87>::angle(q, factor)))
+                    << t << " times " << factor;
         }
     }
     EXPECT_GT(met.doubleMidpoints, 50);
@@ -232,8 +221,6 @@ bool productIsATie(X87 a, int odd)
         ++dropped;
     return dropped > 0 && (low & ((uint64_t(1) << dropped) - 1)) == uint64_t(1) << (dropped - 1);
 }
-
-Ext toExt(X87 l) { return Ext::pair(double(l), double(l - double(l))); }
 
 TEST(Extended64, ArithmeticOnWideOperands)
 {
@@ -342,10 +329,10 @@ TEST(Extended64, ZerosInfinitiesAndNotANumber)
         {inf, 1, 1, 1},   {inf, 1, inf, 1}, {NAN, 1, 0, 0},       {0.0f, inf, 1, 1}, {1, 3, 3, 1},
     };
     for (const Case &c : cases) {
-        EXPECT_TRUE(
-            sameBits(Shapes<Ext>::turnDifference(c.a, c.b, c.c, c.d), Shapes<X87>::turnDifference(c.a, c.b, c.c, c.d)))
+        EXPECT_TRUE(sameBits(Painters<Ext>::turnDifference(c.a, c.b, c.c, c.d),
+                             Painters<X87>::turnDifference(c.a, c.b, c.c, c.d)))
             << c.a << " " << c.b << " " << c.c << " " << c.d;
-        EXPECT_TRUE(sameBits(Shapes<Ext>::turnSum(c.a, c.b, c.c, c.d), Shapes<X87>::turnSum(c.a, c.b, c.c, c.d)));
+        EXPECT_TRUE(sameBits(Painters<Ext>::turnSum(c.a, c.b, c.c, c.d), Painters<X87>::turnSum(c.a, c.b, c.c, c.d)));
         for (float divisor : {c.b, c.d, -0.0f}) {
             EXPECT_TRUE(sameBits(float(Ext(c.a) / divisor), float(X87(c.a) / divisor))) << c.a << " / " << divisor;
         }
@@ -373,23 +360,24 @@ TEST(Extended64, IntegersLoadExactly)
         EXPECT_TRUE(sameValue(Ext(u), X87(u))) << u;
 }
 
-// The products must be exact whichever way they are formed; the fused one runs
-// where the hardware has it, the split one everywhere else. Without the hardware
-// std::fma is a library routine: glibc's is exact, MinGW's is not, and there the
-// fused form is never used.
-TEST(Extended64, BothExactProductsAgree)
+// Dekker's split product (double_double.h) is exact: its error term must be
+// fma(a, b, -p), a b - p rounded once, which is exact since what a rounded
+// product loses is a double. The project never uses the fused form; glibc's
+// std::fma, exact with or without the hardware, is only the check here.
+// MinGW's library fma is not exact, so there it checks nothing.
+TEST(Extended64, SplitProductIsExact)
 {
 #if defined(_WIN32) && !defined(FP_FAST_FMA)
-    GTEST_SKIP() << "MinGW's library fma is not exact, and without the hardware it is not used";
+    GTEST_SKIP() << "MinGW's library fma is not exact, so it cannot check the split";
 #endif
     Draw draw(7);
     for (int i = 0; i < 200000; ++i) {
         const double a = std::ldexp(double(draw.rng() >> 11), draw.between(-300, 300) - 52) * (draw.coin() ? 1 : -1);
         const double b = std::ldexp(double(draw.rng() >> draw.between(11, 63)), draw.between(-300, 300) - 52);
-        double p1, e1, p2, e2;
-        extended::twoProductFma(a, b, p1, e1);
-        extended::twoProductSplit(a, b, p2, e2);
-        ASSERT_TRUE(sameBits(p1, p2) && e1 == e2) << std::hexfloat << a << " " << b;
+        double p, e;
+        dd::twoProduct(a, b, p, e);
+        const double fused = std::fma(a, b, -(a * b));
+        ASSERT_TRUE(sameBits(p, a * b) && e == fused) << std::hexfloat << a << " " << b;
     }
 }
 

@@ -14,18 +14,15 @@
 #include <vector>
 
 #include "draw.h"
-#include "extended.h"
 #include "main.h"
+#include "reference.h"
 
 namespace {
 
+using reference::Triangle;
+
 constexpr int width = 320, height = 240;
 constexpr float cleared = -1e9f;
-
-struct Triangle {
-    Vec2 p[3];
-    float z[3];
-};
 
 std::string describe(const Triangle &t)
 {
@@ -37,9 +34,9 @@ std::string describe(const Triangle &t)
     return out.str();
 }
 
-// The fill as it was: every pixel of the clamped box weighed, on a freshly
-// cleared depth buffer. Returns each pixel's depth, the clear value where
-// nothing was drawn; rows upward, as the depth buffer's.
+// The fill as it was: every pixel of the clamped box weighed (reference.h), on a
+// freshly cleared depth buffer. Returns each pixel's depth, the clear value
+// where nothing was drawn; rows upward, as the depth buffer's.
 std::vector<float> referenceFill(const Triangle &t)
 {
     const Vec2 p0 = t.p[0], p1 = t.p[1], p2 = t.p[2];
@@ -50,23 +47,14 @@ std::vector<float> referenceFill(const Triangle &t)
     maxX = float(std::fmin(double(maxX), 319.0));
     minY = float(std::fmax(double(minY), 0.0));
     maxY = float(std::fmin(double(maxY), 239.0));
-    const float area = float((p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y));
-    if (std::fabs(area) < 0.00001f)
-        return depth;
-    const float inv = float(1 / Wide(area));
+    using Formula = reference::Painters<>;
+    const Formula::Setup set = Formula::setUp(t);
     for (int y = int(minY); y <= maxY; ++y) {
         for (int x = int(minX); x <= maxX; ++x) {
-            const int32_t e0 = (p1.x - x) * (p2.y - y) - (p2.x - x) * (p1.y - y);
-            const int32_t e1 = (p2.x - x) * (p0.y - y) - (p0.x - x) * (p2.y - y);
-            const float w0 = float(inv * Wide(e0));
-            const float w1 = float(inv * Wide(e1));
-            const float w2 = float((1 - Wide(w0)) - w1);
-            if (!(w0 >= -0.00001f && w1 >= -0.00001f && w2 >= -0.00001f))
-                continue;
-            const float d = float((Wide(w0) * t.z[0] + Wide(w1) * t.z[1]) + Wide(w2) * t.z[2]);
+            const reference::Sample s = Formula::sample(t, set, x, y);
             float &stored = depth[size_t(y * width + x)];
-            if (d > stored)
-                stored = d;
+            if (s.inside && s.depth > stored)
+                stored = s.depth;
         }
     }
     return depth;

@@ -1,7 +1,7 @@
 // Every rounding point of the cube's transforms and the triangle fill, value by
-// value. Each painter is compared bit for bit with its formula written out here
-// in x87's own arithmetic (long double where it is x87's type, so the portable
-// core is checked against x87 too; Extended64 elsewhere), on inputs drawn from
+// value. Each painter is compared bit for bit with its formula (reference.h) in
+// x87's own arithmetic (long double where it is x87's type, so the portable core
+// is checked against x87 too; Extended64 elsewhere), on inputs drawn from
 // families that put exact results beside float midpoints and integer cuts.
 //
 // The inputs are searched, not picked: for each plausible misreading of a
@@ -22,12 +22,15 @@
 #include <string>
 #include <vector>
 
-#include "extended.h"
 #include "main.h"
+#include "reference.h"
 #include "sincos.h"
 #include "trouble.h"
 
 namespace {
+
+using namespace reference;
+using Formula = Painters<>;
 
 bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool same(const Vec3 &a, const Vec3 &b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
@@ -74,60 +77,6 @@ template <class... T> std::string show(const T &...values)
 // ---------------------------------------------------------------------------
 // rotateVec3: six formulas a·p ± b·q, each rounded to float where it is stored.
 
-enum How { AsWritten, KeptWide, InDouble, ProductRounded };
-
-struct TurnReading {
-    const char *name;
-    int step; // 0..5: x1, z1, x2, y2, y3, z3
-    How how;
-};
-
-const TurnReading turnReadings[] = {
-    {"x1 kept wide", 0, KeptWide},
-    {"z1 kept wide", 1, KeptWide},
-    {"y2 kept wide", 3, KeptWide},
-    {"x1 in double", 0, InDouble},
-    {"z1 in double", 1, InDouble},
-    {"x2 in double", 2, InDouble},
-    {"y2 in double", 3, InDouble},
-    {"y3 in double", 4, InDouble},
-    {"z3 in double", 5, InDouble},
-    {"x1 product rounded", 0, ProductRounded},
-    {"z1 product rounded", 1, ProductRounded},
-    {"x2 product rounded", 2, ProductRounded},
-    {"y2 product rounded", 3, ProductRounded},
-    {"y3 product rounded", 4, ProductRounded},
-    {"z3 product rounded", 5, ProductRounded},
-};
-
-struct Angles {
-    float x, y, z;
-};
-
-Vec3 turned(Vec3 v, Angles a, const TurnReading *r)
-{
-    const float cX = cosine(a.x), sX = sine(a.x), cY = cosine(a.y), sY = sine(a.y), cZ = cosine(a.z), sZ = sine(a.z);
-    // a·p + sign·b·q, with a and b floats unless kept wide.
-    auto formula = [&](int step, Exact av, float p, int sign, Exact bv, float q) -> Exact {
-        const How how = r && r->step == step ? r->how : AsWritten;
-        if (how == InDouble)
-            return Exact(sign > 0 ? double(av) * p + double(bv) * q : double(av) * p - double(bv) * q);
-        const Exact first = how == ProductRounded ? Exact(float(av * p)) : av * p;
-        return sign > 0 ? first + bv * q : first - bv * q;
-    };
-    auto store = [&](int step, Exact value) {
-        return r && r->step == step && r->how == KeptWide ? value : Exact(float(value));
-    };
-    const Exact x = v.x, y = v.y, z = v.z;
-    const Exact x1 = store(0, formula(0, x, cY, -1, z, sY));
-    const Exact z1 = store(1, formula(1, x, sY, +1, z, cY));
-    const Exact x2 = store(2, formula(2, x1, cZ, -1, y, sZ));
-    const Exact y2 = store(3, formula(3, x1, sZ, +1, y, cZ));
-    const Exact y3 = store(4, formula(4, y2, cX, -1, z1, sX));
-    const Exact z3 = store(5, formula(5, y2, sX, +1, z1, cX));
-    return {float(x2), float(y3), float(z3)};
-}
-
 TEST(Rounding, RotateRoundsEachFormulaOnceWhereItIsStored)
 {
     std::vector<std::string> names;
@@ -159,64 +108,19 @@ TEST(Rounding, RotateRoundsEachFormulaOnceWhereItIsStored)
             c = cosine(a.x), s = sine(a.x), v.y = first, v.z = draw.partner(step == 4 ? first * c / s : first * s / c);
             break;
         }
-        const Vec3 want = turned(v, a, nullptr);
+        const Vec3 want = Formula::rotate(v, a);
         Vec3 got = v;
         rotateVec3(&got, a.x, a.y, a.z);
         const std::string input = show(v.x, v.y, v.z, "angles", a.x, a.y, a.z);
         ASSERT_TRUE(same(got, want)) << input;
         for (size_t k = 0; k < std::size(turnReadings); ++k)
-            misread.note(k, !same(turned(v, a, &turnReadings[k]), want), input);
+            misread.note(k, !same(Formula::rotate(v, a, &turnReadings[k]), want), input);
     }
     misread.expectEachMet(1);
 }
 
 // ---------------------------------------------------------------------------
 // projectVec3
-
-enum ProjectHow {
-    DistanceKeptWide,
-    DistanceOtherOrder,
-    ScaleKeptWide,
-    XScaledInFloat,
-    XTruncatedFromDouble,
-    YTruncatedFromDouble,
-    XInDouble,
-    YInDouble,
-    ProjectAsWritten
-};
-const char *const projectNames[] = {"d kept wide",
-                                    "d added in another order",
-                                    "s kept wide",
-                                    "(s·30) rounded",
-                                    "X truncated from double",
-                                    "Y truncated from double",
-                                    "X in double",
-                                    "Y in double"};
-
-constexpr int32_t outOfRange = INT32_MIN;
-
-Vec2 projected(const Vec3 &v, float fov, float camDist, ProjectHow how)
-{
-    const Exact dw = how == DistanceOtherOrder ? Exact(v.z) + (Exact(fov) + camDist) : Exact(v.z) + fov + camDist;
-    const Exact d = how == DistanceKeptWide ? dw : Exact(float(dw));
-    if (d <= Exact(0.001f))
-        return {-1, -1};
-    const Exact sw = Exact(fov) / d;
-    const Exact s = how == ScaleKeptWide ? sw : Exact(float(sw));
-    Exact x = Exact(v.x) * s * 30 + 160, y = 120 - Exact(v.y) * s * 30;
-    if (how == XScaledInFloat)
-        x = Exact(v.x) * float(s * 30) + 160;
-    if (how == XInDouble)
-        x = Exact(double(v.x) * double(s) * 30 + 160);
-    if (how == YInDouble)
-        y = Exact(120 - double(v.y) * double(s) * 30);
-    // Past a 32-bit int the conversion is undefined and the projection left open:
-    // such a coordinate reads as outOfRange, and the test passes over the input.
-    auto truncated = [](double value) { return std::fabs(value) < 2147483648.0 ? int32_t(value) : outOfRange; };
-    const int32_t X = how == XTruncatedFromDouble ? truncated(double(x)) : truncated(double(float(x)));
-    const int32_t Y = how == YTruncatedFromDouble ? truncated(double(y)) : truncated(double(float(y)));
-    return {X, Y};
-}
 
 // Points searched by tools/search/find-projections.cpp: the sum with the centre in
 // double lands exactly on the float midpoint below the centre's column or row.
@@ -234,14 +138,14 @@ TEST(Rounding, ProjectRoundsBeforeItTruncates)
 {
     Misreadings misread(std::vector<std::string>(std::begin(projectNames), std::end(projectNames)));
     auto check = [&](Vec3 v, float fov, float camDist) {
-        const Vec2 want = projected(v, fov, camDist, ProjectAsWritten);
+        const Vec2 want = Formula::project(v, fov, camDist);
         if (want.x == outOfRange || want.y == outOfRange)
             return;
         const Vec2 got = projectVec3(&v, fov, camDist);
         const std::string input = show(v.x, v.y, v.z, "fov", fov, "camDist", camDist);
         ASSERT_TRUE(got.x == want.x && got.y == want.y) << input;
         for (int k = 0; k < ProjectAsWritten; ++k) {
-            const Vec2 m = projected(v, fov, camDist, ProjectHow(k));
+            const Vec2 m = Formula::project(v, fov, camDist, ProjectHow(k));
             misread.note(size_t(k), m.x != want.x || m.y != want.y, input);
         }
     };
@@ -257,7 +161,7 @@ TEST(Rounding, ProjectRoundsBeforeItTruncates)
         Vec3 v{draw.real(-20, 1), draw.real(-20, 1), draw.coin() ? draw.real(-30, 0) : draw.partner(fov)};
         // Aim a coordinate at a whole column or row: the nearest float to the value
         // that lands on it exactly, or a step or two beside.
-        const float s = float(Exact(fov) / float(Exact(v.z) + fov + camDist));
+        const float s = Formula::scale(fov, Formula::distance(v.z, fov, camDist));
         if (draw.coin()) {
             const float target = float(draw.between(-40, 360) - 160) / (s * 30);
             v.x = target;
@@ -279,73 +183,6 @@ TEST(Rounding, ProjectRoundsBeforeItTruncates)
 
 // ---------------------------------------------------------------------------
 // drawFilledTriangle: the weights, the tolerance and the depth at a pixel.
-
-enum FillHow {
-    ReciprocalKeptWide,
-    W0KeptWide,
-    W1KeptWide,
-    W2KeptWide,
-    W2InFloat,
-    ToleranceDropped,
-    W0Strict,
-    W1Strict,
-    W2Strict,
-    RemainderInDouble,
-    WeightsInDouble,
-    DepthOtherOrder,
-    DepthInDouble,
-    FillAsWritten
-};
-const char *const fillNames[] = {"1/area kept wide",  "w0 kept wide",      "w1 kept wide",
-                                 "w2 kept wide",      "w2 in float",       "no tolerance",
-                                 "w0 >= made strict", "w1 >= made strict", "w2 >= made strict",
-                                 "1 - w0 in double",  "weights in double", "depth summed in another order",
-                                 "depth in double"};
-
-struct Triangle {
-    Vec2 p[3];
-    float z[3];
-};
-
-struct Sample {
-    bool inside;
-    float depth;
-    bool operator==(const Sample &o) const { return inside == o.inside && (!inside || same(depth, o.depth)); }
-};
-
-Sample sampled(const Triangle &t, int x, int y, FillHow how)
-{
-    const Vec2 p0 = t.p[0], p1 = t.p[1], p2 = t.p[2];
-    const float area = float((p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y));
-    if (std::fabs(area) < 0.00001f)
-        return {false, 0};
-    const Exact inv = how == ReciprocalKeptWide ? 1 / Exact(area) : Exact(float(1 / Exact(area)));
-    const int32_t e0 = (p1.x - x) * (p2.y - y) - (p2.x - x) * (p1.y - y);
-    const int32_t e1 = (p2.x - x) * (p0.y - y) - (p0.x - x) * (p2.y - y);
-    Exact w0 = how == W0KeptWide ? inv * Exact(e0) : Exact(float(inv * Exact(e0)));
-    Exact w1 = how == W1KeptWide ? inv * Exact(e1) : Exact(float(inv * Exact(e1)));
-    if (how == WeightsInDouble) { // formed directly, as at the first column of a row
-        w0 = Exact(float(double(inv) * e0));
-        w1 = Exact(float(double(inv) * e1));
-    }
-    Exact w2 = (1 - w0) - w1;
-    if (how == W2InFloat)
-        w2 = Exact((1 - float(w0)) - float(w1));
-    else if (how == RemainderInDouble || how == WeightsInDouble)
-        w2 = Exact(float((1 - double(w0)) - double(w1)));
-    else if (how != W2KeptWide)
-        w2 = Exact(float(w2));
-    const Exact tolerance = how == ToleranceDropped ? Exact(0.0f) : Exact(-0.00001f);
-    auto passes = [&](const Exact &w, FillHow strict) { return how == strict ? w > tolerance : w >= tolerance; };
-    if (!(passes(w0, W0Strict) && passes(w1, W1Strict) && passes(w2, W2Strict)))
-        return {false, 0};
-    Exact depth = (w0 * t.z[0] + w1 * t.z[1]) + w2 * t.z[2];
-    if (how == DepthOtherOrder)
-        depth = w0 * t.z[0] + (w1 * t.z[1] + w2 * t.z[2]);
-    if (how == DepthInDouble)
-        depth = Exact((double(w0) * t.z[0] + double(w1) * t.z[1]) + double(w2) * t.z[2]);
-    return {true, float(depth)};
-}
 
 // Whether the fill draws (x, y) on a cleared buffer.
 bool drawsAt(const Triangle &t, int x, int y, std::vector<uint32_t> &frame)
@@ -409,9 +246,9 @@ TEST(Rounding, FillWeighsAndInterpolatesAsWritten)
                     t.z[2], "pixel", at.x, at.y);
     };
     auto consider = [&](const Triangle &t, Vec2 at, bool keep) {
-        const Sample want = sampled(t, at.x, at.y, FillAsWritten);
+        const Sample want = Formula::sample(t, at.x, at.y);
         for (int k = 0; k < FillAsWritten; ++k) {
-            const bool differs = !(sampled(t, at.x, at.y, FillHow(k)) == want);
+            const bool differs = !(Formula::sample(t, at.x, at.y, FillHow(k)) == want);
             keep = keep || (differs && misread.met[size_t(k)] < 5);
             misread.note(size_t(k), differs, describe(t, at));
         }
@@ -445,10 +282,10 @@ TEST(Rounding, FillWeighsAndInterpolatesAsWritten)
         const Vec2 b{a.x + (draw.coin() ? 1 : -1) * draw.between(100, 320), y0 + (draw.coin() ? 1 : -1)};
         const Vec2 far{draw.between(-300, 600), y0 + (draw.coin() ? 1 : -1) * draw.between(12000, 16000)};
         const int32_t area = (b.x - a.x) * (far.y - a.y) - (far.x - a.x) * (b.y - a.y); // of (a, b, far)
-        const Exact inv = Exact(float(1 / Exact(area)));
-        const int32_t guess = int32_t(std::lround(double(Exact(-0.00001f) / inv)));
+        const float inv = Formula::reciprocal(area);
+        const int32_t guess = int32_t(std::lround(double(Exact(tolerance) / inv)));
         for (int32_t e = guess - 1; e <= guess + 1; ++e) {
-            if (float(inv * Exact(e)) != -0.00001f)
+            if (Formula::weight(inv, e) != tolerance)
                 continue;
             auto edge = [&](int x, int y) { return (a.x - x) * (b.y - y) - (b.x - x) * (a.y - y); };
             for (int y = 0; y < 240; ++y) {
@@ -464,7 +301,7 @@ TEST(Rounding, FillWeighsAndInterpolatesAsWritten)
 
     std::vector<uint32_t> frame(320 * 240);
     for (const auto &[t, at] : table) {
-        const Sample want = sampled(t, at.x, at.y, FillAsWritten);
+        const Sample want = Formula::sample(t, at.x, at.y);
         if (want.inside)
             ASSERT_TRUE(holds(t, at.x, at.y, want.depth, frame))
                 << describe(t, at) << "should hold depth " << want.depth;

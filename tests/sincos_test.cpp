@@ -5,27 +5,17 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
+#include "double_double.h"
+#include "reference.h" // Exact, the 64-bit arithmetic the checks are made in
 #include "sincos.h"
 #include "trouble.h"
 
 namespace {
 
-uint32_t bitsOf(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-float floatOf(uint32_t u)
-{
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
+using dd::bitsOf;
+using dd::floatOf;
 
 struct Case {
     const char *what;
@@ -152,7 +142,7 @@ TEST(SineAndCosine, TheAccuratePathRoundsHiPlusLoOnce)
         {"negative, on the midpoint, a hair beyond", -(1 + 0x1p-24), -tiny, -(1 + 0x1p-23)},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(bitsOf(trig::toFloat({c.hi, c.lo})), bitsOf(c.want)) << c.what;
+        EXPECT_EQ(bitsOf(dd::toFloat({c.hi, c.lo})), bitsOf(c.want)) << c.what;
 }
 
 TEST(SineAndCosine, GiveNaNForInfinitiesAndNaN)

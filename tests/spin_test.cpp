@@ -7,33 +7,25 @@
 #include <cmath>
 #include <cstring>
 
-#include "extended.h"
+#include "frame_check.h"
 #include "main.h"
+#include "reference.h"
 #include "ticks.h"
-#include "trouble.h"
 
 namespace {
 
-const Vec3 modelCube[8] = {
-    {-0.8f, -0.8f, -0.8f}, {+0.8f, -0.8f, -0.8f}, {+0.8f, +0.8f, -0.8f}, {-0.8f, +0.8f, -0.8f},
-    {-0.8f, -0.8f, +0.8f}, {+0.8f, -0.8f, +0.8f}, {+0.8f, +0.8f, +0.8f}, {-0.8f, +0.8f, +0.8f},
-};
+using frames::modelCube;
+using reference::Angles;
+using Formula = reference::Painters<>;
 
 bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-struct Angles {
-    float x, y, z;
-};
-
-// The angles of one frame from its three readings, as written: each quotient
+// The angles of one frame from its three readings (reference.h): each quotient
 // rounded to double, the factors applied with a 64-bit significand, each angle
-// rounded to float. factorY and factorZ let a misreading be written the same way.
-Angles anglesOf(const uint64_t t[3], Exact factorY = 1.2, Exact factorZ = 0.699999988079071044921875)
+// rounded to float; or as misread.
+Angles anglesOf(const uint64_t t[3], reference::AngleReading how = reference::AnglesAsWritten)
 {
-    const double qX = double(Exact(double(t[0])) / 10000000);
-    const double qY = double(Exact(double(t[1])) / 2000000);
-    const double qZ = double(Exact(double(t[2])) / 1000000);
-    return {float(std::fabs(qX)), float(Exact(std::fabs(qY)) * factorY), float(Exact(std::fabs(qZ)) * factorZ)};
+    return Formula::angles(t, how);
 }
 
 // Ticks searched by tools/search/find-ticks.cpp, where a misreading that differs only
@@ -45,6 +37,15 @@ struct FoundTick {
 const FoundTick foundTicks[] = {
 #include "found_ticks.inc"
 };
+
+// The misreading a found tick was searched for, by its name.
+reference::AngleReading misreadingNamed(const char *name)
+{
+    for (int k = 0; k < reference::AnglesAsWritten; ++k)
+        if (std::strcmp(reference::angleNames[k], name) == 0)
+            return reference::AngleReading(k);
+    return reference::AnglesAsWritten;
+}
 
 class Spin : public ::testing::Test {
 protected:
@@ -81,8 +82,8 @@ TEST_F(Spin, AnglesComeFromThreeReadingsRoundedAsWritten)
         const uint64_t t[3] = {base, base + k % 3, base + 2 * (k % 5)};
         const Angles a = anglesOf(t);
         ASSERT_TRUE(turnsBy(t, a)) << "ticks " << t[0] << ", " << t[1] << ", " << t[2];
-        floatFactorY += !same(anglesOf(t, 1.2f).y, a.y);
-        doubleFactorZ += !same(anglesOf(t, 1.2, 0.7).z, a.z);
+        floatFactorY += !same(anglesOf(t, reference::YFactorInFloat).y, a.y);
+        doubleFactorZ += !same(anglesOf(t, reference::ZFactorTheDoubleNearest).z, a.z);
     }
     EXPECT_GT(floatFactorY, 100) << "the sweep no longer meets ticks where 1.2f changes angleY";
     EXPECT_GT(doubleFactorZ, 100) << "the sweep no longer meets ticks where the double 0.7 changes angleZ";
@@ -97,14 +98,11 @@ TEST_F(Spin, AnglesComeFromThreeReadingsRoundedAsWritten)
 TEST(FoundTicks, StillTellTheirMisreadingsApart)
 {
     for (const FoundTick &f : foundTicks) {
-        const double qY = double(Exact(double(f.t)) / 2000000);
-        const Exact wideZ = Exact(double(f.t)) / 1000000;
-        const double qZ = double(wideZ);
-        const bool productInDouble = !same(float(Exact(std::fabs(qY)) * 1.2), float(std::fabs(qY) * 1.2));
-        const bool quotientKeptWide = !same(float(Exact(std::fabs(qZ)) * 0.699999988079071044921875),
-                                            float(wideZ * 0.699999988079071044921875));
-        EXPECT_TRUE(std::strcmp(f.misreading, "angleY's product in double") == 0 ? productInDouble : quotientKeptWide)
-            << f.t << ": " << f.misreading;
+        const uint64_t t[3] = {f.t, f.t, f.t};
+        const reference::AngleReading how = misreadingNamed(f.misreading);
+        ASSERT_NE(how, reference::AnglesAsWritten) << f.t << ": no misreading is named \"" << f.misreading << "\"";
+        const Angles a = anglesOf(t), m = anglesOf(t, how);
+        EXPECT_FALSE(same(a.x, m.x) && same(a.y, m.y) && same(a.z, m.z)) << f.t << ": " << f.misreading;
     }
 }
 

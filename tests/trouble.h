@@ -3,20 +3,9 @@
 // rounding twice, rounding early or rounding too wide gives another answer.
 #pragma once
 
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <random>
-
-#include "extended.h"
-
-// The reference arithmetic: x87 itself where long double is x87's type, whichever
-// Wide the painters were built with; the portable type elsewhere.
-#if LDBL_MANT_DIG == 64
-using Exact = long double;
-#else
-using Exact = Extended64;
-#endif
 
 // Operands that make trouble. Floats with few significant bits, powers of two and
 // 2^a (1 +- 2^-k) put the exact result's low bits right at the 64-bit cut or a

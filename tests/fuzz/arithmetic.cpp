@@ -1,6 +1,6 @@
 // Fuzz target: Extended64 against x87's long double, bit for bit, for every
 // operation, conversion and comparison the painters use and for each of their
-// expression shapes (tests/shapes.h).
+// formulas (tests/reference.h).
 //
 // The input is a string of records, each an operation byte and its operands. The
 // operands are read through families that put exact results on the rounding
@@ -23,17 +23,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "extended.h"
-#include "shapes.h"
-
 #if LDBL_MANT_DIG != 64
 #error "the arithmetic target compares with x87's long double: build it on x86"
 #endif
 
+#include "against_x87.h"
+#include "extended.h"
+#include "reference.h"
+
 namespace {
 
-using X87 = long double;
-using Ext = Extended64;
+using namespace x87;
+using reference::Painters;
 
 // Reads the input front to back; past the end every read gives zeros.
 struct Reader {
@@ -124,24 +125,6 @@ struct Reader {
     std::abort();
 }
 
-template <class T> bool sameBits(T a, T b)
-{
-    if (std::isnan(a) && std::isnan(b))
-        return true; // payloads are not part of the contract
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// Extended64 holds x87's value as canonical hi + lo.
-bool sameValue(const Ext &e, X87 l)
-{
-    const double hi = double(l);
-    if (!std::isfinite(hi))
-        return sameBits(e.hi, hi) && e.lo == 0;
-    return sameBits(e.hi, hi) && e.lo == double(l - hi);
-}
-
-Ext toExt(X87 l) { return Ext::pair(double(l), double(l - double(l))); }
-
 #define SAME(what, ext, x87, ...)        \
     do {                                 \
         if (!sameBits(ext, x87))         \
@@ -152,8 +135,8 @@ void turns(Reader &in)
 {
     const float x = in.real(-30, 4), c = in.real(-30, 1);
     const float z = in.coin() ? in.partner(X87(x) * c) : in.real(-30, 4), s = in.real(-30, 1);
-    SAME("x c - z s", Shapes<Ext>::turnDifference(x, c, z, s), Shapes<X87>::turnDifference(x, c, z, s), x, c, z);
-    SAME("x s + z c", Shapes<Ext>::turnSum(x, c, z, s), Shapes<X87>::turnSum(x, c, z, s), x, c, z);
+    SAME("x c - z s", Painters<Ext>::turnDifference(x, c, z, s), Painters<X87>::turnDifference(x, c, z, s), x, c, z);
+    SAME("x s + z c", Painters<Ext>::turnSum(x, c, z, s), Painters<X87>::turnSum(x, c, z, s), x, c, z);
 }
 
 void projection(Reader &in)
@@ -161,26 +144,26 @@ void projection(Reader &in)
     const float z = in.coin() ? in.real(-40, 3) : in.partner(53);
     const float fov = in.coin() ? 50.0f : in.real(-20, 8);
     const float camDist = in.coin() ? 3.0f : in.partner(X87(fov) + z);
-    SAME("z + fov + camDist", Shapes<Ext>::distance(z, fov, camDist), Shapes<X87>::distance(z, fov, camDist), z, fov,
-         camDist);
-    const float d = Shapes<X87>::distance(z, fov, camDist);
-    SAME("fov / d", Shapes<Ext>::scale(fov, d), Shapes<X87>::scale(fov, d), fov, d);
+    SAME("z + fov + camDist", Painters<Ext>::distance(z, fov, camDist), Painters<X87>::distance(z, fov, camDist), z,
+         fov, camDist);
+    const float d = Painters<X87>::distance(z, fov, camDist);
+    SAME("fov / d", Painters<Ext>::scale(fov, d), Painters<X87>::scale(fov, d), fov, d);
     const float x = in.real(-30, 4);
-    const float s = in.coin() ? Shapes<X87>::scale(50, d) : in.real(-20, 4);
-    SAME("x s 30 + 160", Shapes<Ext>::screenX(x, s), Shapes<X87>::screenX(x, s), x, s);
-    SAME("120 - y s 30", Shapes<Ext>::screenY(x, s), Shapes<X87>::screenY(x, s), x, s);
+    const float s = in.coin() ? Painters<X87>::scale(50, d) : in.real(-20, 4);
+    SAME("x s 30 + 160", Painters<Ext>::screenX(x, s), Painters<X87>::screenX(x, s), x, s);
+    SAME("120 - y s 30", Painters<Ext>::screenY(x, s), Painters<X87>::screenY(x, s), x, s);
 }
 
 void weights(Reader &in)
 {
     const int32_t area = int32_t(in.u32()) >> in.between(0, 31);
-    SAME("1 / area", Shapes<Ext>::reciprocal(area), Shapes<X87>::reciprocal(area), area, 0);
-    const float inv = in.coin() ? Shapes<X87>::reciprocal(area) : in.real(-40, 2);
+    SAME("1 / area", Painters<Ext>::reciprocal(area), Painters<X87>::reciprocal(area), area, 0);
+    const float inv = in.coin() ? Painters<X87>::reciprocal(area) : in.real(-40, 2);
     const int32_t e = int32_t(in.u32()) >> in.between(0, 31);
-    SAME("inv e", Shapes<Ext>::weight(inv, e), Shapes<X87>::weight(inv, e), inv, e);
-    const float w0 = in.coin() ? Shapes<X87>::weight(inv, e) : in.real(-60, 1);
+    SAME("inv e", Painters<Ext>::weight(inv, e), Painters<X87>::weight(inv, e), inv, e);
+    const float w0 = in.coin() ? Painters<X87>::weight(inv, e) : in.real(-60, 1);
     const float w1 = in.coin() ? in.partner(1 - X87(w0)) : in.real(-60, 1);
-    SAME("(1 - w0) - w1", Shapes<Ext>::lastWeight(w0, w1), Shapes<X87>::lastWeight(w0, w1), w0, w1);
+    SAME("(1 - w0) - w1", Painters<Ext>::lastWeight(w0, w1), Painters<X87>::lastWeight(w0, w1), w0, w1);
 }
 
 void depth(Reader &in)
@@ -189,21 +172,20 @@ void depth(Reader &in)
     const float a = in.real(-40, 1), za = in.real(-10, 10);
     const float b = in.partner(X87(a) * za), zb = in.real(-4, 4);
     const float c = in.partner(X87(a) * za + X87(b) * zb), zc = in.real(-4, 4);
-    SAME("(w0 z0 + w1 z1) + w2 z2", Shapes<Ext>::depth(a, za, b, zb, c, zc), Shapes<X87>::depth(a, za, b, zb, c, zc), a,
-         b, c);
+    SAME("(w0 z0 + w1 z1) + w2 z2", Painters<Ext>::depth(a, za, b, zb, c, zc),
+         Painters<X87>::depth(a, za, b, zb, c, zc), a, b, c);
 }
 
 void angles(Reader &in)
 {
     const int shift = in.between(0, 63);
     const uint64_t t = in.u64() >> shift;
-    static const int32_t divisors[] = {10000000, 2000000, 1000000};
-    for (int32_t divisor : divisors) {
-        const double q = Shapes<X87>::quotient(t, divisor);
-        SAME("t / divisor", Shapes<Ext>::quotient(t, divisor), q, X87(t), divisor);
-        SAME("|q| 1.2", Shapes<Ext>::angle(q, 1.2), Shapes<X87>::angle(q, 1.2), q, 0);
-        SAME("|q| 0.7f", Shapes<Ext>::angle(q, 0.699999988079071044921875),
-             Shapes<X87>::angle(q, 0.699999988079071044921875), q, 0);
+    for (int32_t divisor : reference::tickDivisors) {
+        const double q = Painters<X87>::quotient(t, divisor);
+        SAME("t / divisor", Painters<Ext>::quotient(t, divisor), q, X87(t), divisor);
+        SAME("|q| 1.2", Painters<Ext>::angle(q, reference::factorY), Painters<X87>::angle(q, reference::factorY), q, 0);
+        SAME("|q| 0.7f", Painters<Ext>::angle(q, reference::factorZ), Painters<X87>::angle(q, reference::factorZ), q,
+             0);
     }
 }
 

@@ -1,9 +1,8 @@
-// Searches triangles and pixels where a misread triangle fill gives another
-// result, and prints them as the table tests/found_fills.inc. Run on x86, where
-// long double is x87's:
+// Searches triangles and pixels where a misread triangle fill (tests/reference.h)
+// gives another result, and prints them as the table tests/found_fills.inc.
+// Built with the program, for x86, where long double is x87's:
 //
-//   c++ -O2 -ffp-contract=off tools/search/find-fills.cpp -o find-fills
-//   ./find-fills > tests/found_fills.inc
+//   build/tools/find-fills > tests/found_fills.inc
 //
 // Two misreadings need pixels that random triangles almost never meet:
 // - The remainder weight's test made strict. It tells only where w2 is exactly
@@ -25,35 +24,21 @@
 #include <cstdio>
 #include <random>
 
+#include "reference.h"
+
 static_assert(LDBL_MANT_DIG == 64, "needs x87's long double");
 
 namespace {
 
-struct P {
-    int32_t x, y;
-};
+using namespace reference;
+using Formula = Painters<long double>;
+using P = Vec2;
 
-struct Weights {
-    float w0, w1, w2;
-    bool ok;
-};
-
-// The fill's weights at (x, y), as written; remainderInDouble forms 1 - w0 in
-// double.
-Weights weighed(P p0, P p1, P p2, int x, int y, bool remainderInDouble)
+// The fill's weights at (x, y), as written or as misread.
+Formula::Weights weighed(P p0, P p1, P p2, int x, int y, FillHow how = FillAsWritten)
 {
-    const int32_t area = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
-    if (area == 0)
-        return {0, 0, 0, false};
-    const long double inv = float(1 / (long double)float(area));
-    const int32_t e0 = (p1.x - x) * (p2.y - y) - (p2.x - x) * (p1.y - y);
-    const int32_t e1 = (p2.x - x) * (p0.y - y) - (p0.x - x) * (p2.y - y);
-    const float w0 = float(inv * e0), w1 = float(inv * e1);
-    const float w2 = remainderInDouble ? float((1 - double(w0)) - double(w1)) : float((1 - (long double)w0) - w1);
-    return {w0, w1, w2, true};
+    return Formula::weights({{p0, p1, p2}, {1, 1, 1}}, x, y, how);
 }
-
-bool passes(const Weights &w) { return w.w0 >= -0.00001f && w.w1 >= -0.00001f && w.w2 >= -0.00001f; }
 
 void print(P p0, P p1, P p2, float z0, float z1, float z2, int x, int y, const char *what)
 {
@@ -78,9 +63,9 @@ int main()
         const int D1 = between(8000, 16000), D2 = between(8000, 16000), k2 = between(100, 8000);
         const int k1 = int(std::lround(1e-5 * D1 * k2 / (1 - 1e-5 * D2))) + between(-3, 3);
         const P p1{p0.x + D1, p0.y - k1}, p2{p0.x - D2, p0.y - k2};
-        const Weights w = weighed(p0, p1, p2, p0.x + 1, p0.y, false);
-        if (k1 > 0 && w.ok && w.w2 == -0.00001f && passes(w)) {
-            print(p0, p1, p2, 1, 1, 1, p0.x + 1, p0.y, "w2 >= made strict");
+        const Formula::Weights w = weighed(p0, p1, p2, p0.x + 1, p0.y);
+        if (k1 > 0 && w.w2 == tolerance && Formula::passes(w)) {
+            print(p0, p1, p2, 1, 1, 1, p0.x + 1, p0.y, fillNames[W2Strict]);
             ++found;
         }
     }
@@ -99,11 +84,12 @@ int main()
         bool met = false;
         for (int y = p1.y - 3; y <= p1.y + 3 && !met; ++y)
             for (int x = p1.x - 3; x <= std::min(p1.x + 3, 319) && !met; ++x) {
-                const Weights w = weighed(p0, p1, p2, x, y, false), d = weighed(p0, p1, p2, x, y, true);
-                if (!w.ok || std::fabs(float((p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y))) <= 0x1p29f)
+                const Formula::Weights w = weighed(p0, p1, p2, x, y), d = weighed(p0, p1, p2, x, y, RemainderInDouble);
+                if (!w.any ||
+                    std::fabs(float((p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y))) <= 0x1p29f)
                     continue;
-                if (passes(w) && (!passes(d) || w.w2 != d.w2)) {
-                    print(p0, p1, p2, 0, 0, 1, x, y, "1 - w0 in double");
+                if (Formula::passes(w) && (!Formula::passes(d) || w.w2 != d.w2)) {
+                    print(p0, p1, p2, 0, 0, 1, x, y, fillNames[RemainderInDouble]);
                     met = true;
                 }
             }

@@ -1,9 +1,10 @@
 // Searches points for which projectVec3 evaluated in double, rather than with a
-// 64-bit significand, truncates to another column or row, and prints them as the
-// table tests/found_projections.inc. Run on x86, where long double is x87's:
+// 64-bit significand, truncates to another column or row (tests/reference.h's
+// misreadings "X in double" and "Y in double"), and prints them as the table
+// tests/found_projections.inc. Built with the program, for x86, where long double
+// is x87's:
 //
-//   c++ -O2 -ffp-contract=off tools/search/find-projections.cpp -o find-projections
-//   ./find-projections > tests/found_projections.inc
+//   build/tools/find-projections > tests/found_projections.inc
 //
 // The product v * s * 30 is exact in both; only the sum with the centre rounds,
 // and double's rounding differs where it lands exactly on a float midpoint just
@@ -21,21 +22,12 @@
 #include <cstdio>
 #include <random>
 
+#include "reference.h"
+
 static_assert(LDBL_MANT_DIG == 64, "needs x87's long double");
 
-namespace {
-
-// The column (centre 160, +) or the row (centre 120, -) as written and in double.
-int32_t asWritten(float v, float s, int centre, int sign)
-{
-    return int32_t(float(centre + sign * ((long double)v * s * 30)));
-}
-int32_t inDouble(float v, float s, int centre, int sign)
-{
-    return int32_t(float(centre + sign * (double(v) * s * 30)));
-}
-
-} // namespace
+using namespace reference;
+using Formula = Painters<long double>;
 
 int main()
 {
@@ -56,14 +48,17 @@ int main()
             const long double midpoint = ((long double)below + centre) / 2;
             const float aim = float((midpoint - centre) * sign / ((long double)s * 30));
             float v = aim;
-            for (int k = 0; k < 4; ++k, v = std::nextafter(v, INFINITY))
-                if (asWritten(v, s, centre, sign) != inDouble(v, s, centre, sign)) {
-                    const float x = axis == 0 ? v : 0.0f, y = axis == 0 ? 0.0f : v;
-                    std::printf("    {%a, %a, %a, %a, 0, \"%s in double\"},\n", double(x), double(y), double(1 - s),
-                                double(s), axis == 0 ? "X" : "Y");
+            const ProjectHow inDouble = axis == 0 ? XInDouble : YInDouble;
+            for (int k = 0; k < 4; ++k, v = std::nextafter(v, INFINITY)) {
+                const Vec3 point = {axis == 0 ? v : 0.0f, axis == 0 ? 0.0f : v, 1 - s};
+                const Vec2 asWritten = Formula::project(point, s, 0), misread = Formula::project(point, s, 0, inDouble);
+                if (asWritten.x != misread.x || asWritten.y != misread.y) {
+                    std::printf("    {%a, %a, %a, %a, 0, \"%s\"},\n", double(point.x), double(point.y), double(point.z),
+                                double(s), projectNames[inDouble]);
                     taken[found++] = s;
                     break;
                 }
+            }
         }
     }
     return 0;

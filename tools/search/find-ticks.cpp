@@ -1,9 +1,9 @@
-// Searches tick counts for which a misread angle formula of renderCube gives
-// another float angle than the formula as written, and prints them as the
-// table tests/found_ticks.inc. Run on x86, where long double is x87's:
+// Searches tick counts for which a misread angle formula of turnCube gives
+// another float angle than the formula as written (tests/reference.h), and
+// prints them as the table tests/found_ticks.inc. Built with the program, for x86,
+// where long double is x87's:
 //
-//   c++ -O2 -ffp-contract=off tools/search/find-ticks.cpp -o find-ticks
-//   ./find-ticks > tests/found_ticks.inc
+//   build/tools/find-ticks > tests/found_ticks.inc
 //
 // The misreadings are the ones whose results differ only through a double
 // rounding: angleY's product formed in double instead of with a 64-bit
@@ -19,22 +19,21 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "reference.h"
+
 static_assert(LDBL_MANT_DIG == 64, "needs x87's long double");
 
 namespace {
 
-const long double factorZ = 0.699999988079071044921875L; // 0.7f
+using namespace reference;
+using Formula = Painters<long double>;
 
-bool productInDouble(uint64_t t)
+// Whether the misreading gives another angle than the formula at tick t.
+bool differs(uint64_t t, AngleReading how)
 {
-    const double q = double((long double)(double(t)) / 2000000);
-    return float((long double)(std::fabs(q)) * 1.2) != float(std::fabs(q) * 1.2);
-}
-
-bool quotientKeptWide(uint64_t t)
-{
-    const long double wide = (long double)(double(t)) / 1000000;
-    return float((long double)(std::fabs(double(wide))) * factorZ) != float(wide * factorZ);
+    const uint64_t reads[3] = {t, t, t};
+    const Angles a = Formula::angles(reads), m = Formula::angles(reads, how);
+    return a.y != m.y || a.z != m.z;
 }
 
 } // namespace
@@ -47,10 +46,10 @@ int main()
     // Midpoints of floats from 600 up: angles after a week or more of running.
     for (float f = 600.0f; f < 65536.0f && z < most; f = std::nextafter(f, 65536.0f)) {
         const long double m = ((long double)f + std::nextafter(f, 65536.0f)) / 2;
-        const uint64_t near = uint64_t(llroundl(m / factorZ * 1000000));
+        const uint64_t near = uint64_t(llroundl(m / factorZ * tickDivisors[2]));
         for (uint64_t t = near - 2; z < most && t <= near + 2; ++t)
-            if (quotientKeptWide(t)) {
-                std::printf("    {%lluu, \"angleZ's quotient kept wide\"},\n", (unsigned long long)t);
+            if (differs(t, ZQuotientKeptWide)) {
+                std::printf("    {%lluu, \"%s\"},\n", (unsigned long long)t, angleNames[ZQuotientKeptWide]);
                 ++z;
             }
     }
@@ -65,8 +64,8 @@ int main()
         for (uint64_t M = (uint64_t(1) << 24) + 5; M < (uint64_t(1) << 25) && y < most; M += 6 * 99991) {
             // 2^24 + 5 is odd and a multiple of 3, and steps of 6 keep it so.
             const uint64_t t = M / 3 * (uint64_t(1) << (k - 18)) * 78125; // 5^7
-            if (productInDouble(t)) {
-                std::printf("    {%lluu, \"angleY's product in double\"},\n", (unsigned long long)t);
+            if (differs(t, YProductInDouble)) {
+                std::printf("    {%lluu, \"%s\"},\n", (unsigned long long)t, angleNames[YProductInDouble]);
                 ++y;
             }
         }

@@ -6,33 +6,25 @@
 // it, or trusting the fast value closer to a midpoint than its error allows)
 // would get wrong, and the frames may never meet one.
 //
-//   c++ -O2 -ffp-contract=off -Isrc tools/search/find-trig-cases.cpp -o find-trig-cases
-//   ./find-trig-cases
+//   build/tools/find-trig-cases
 //
 // The correct results are roundedSin's and roundedCos's own, which `make
 // verify-trig` checks against MPFR for every float.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
+#include "double_double.h"
 #include "sincos.h"
 
 namespace {
 
-uint32_t bitsOf(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
+using dd::bitsOf;
 
 // The fast path's value for x, before its rounding test.
 double fastValue(float x, bool cosine)
 {
-    uint32_t bits = bitsOf(x) & 0x7FFFFFFF;
-    float ax;
-    std::memcpy(&ax, &bits, sizeof ax);
-    trig::DoubleDouble r = {ax, 0};
+    const float ax = dd::floatOf(bitsOf(x) & 0x7FFFFFFF);
+    dd::DoubleDouble r = {ax, 0};
     const int quadrant = ax < trig::reductionStart ? 0 : trig::reduce(ax, r);
     const int k = (quadrant + (cosine ? 1 : 0)) & 3;
     const double y = (k & 1) != 0 ? trig::cosFast(r.hi) : trig::sinFast(r.hi);
@@ -49,8 +41,7 @@ int main()
     // Every positive float from 2^-12 up (below it sin x rounds to x and cos x to
     // 1 whatever the path), until enough of each kind are found.
     for (uint32_t b = 0x39800000; b < 0x7F800000; ++b) {
-        float x;
-        std::memcpy(&x, &b, sizeof x);
+        const float x = dd::floatOf(b);
         for (int c = 0; c < 2; ++c) {
             const bool cosine = c == 1;
             const double y = fastValue(x, cosine);

@@ -14,13 +14,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include <mpfr.h>
 
+#include "double_double.h"
 #include "sincos.h"
 
 namespace {
@@ -38,19 +38,8 @@ struct Tally {
 
 constexpr int keepHardest = 12;
 
-uint32_t bitsOf(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-float floatOf(uint32_t u)
-{
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
+using dd::bitsOf;
+using dd::floatOf;
 
 void keep(std::vector<Hard> &list, const Hard &h)
 {
