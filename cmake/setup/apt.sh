@@ -18,7 +18,11 @@ as_root() {
 window_packages=(libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev libxss-dev
                  libwayland-dev libxkbcommon-dev libdecor-0-dev libegl-dev)
 
-apt_updated=
+# apt-get update takes half a minute, and one make target may run several set-ups:
+# the package lists are refreshed once they are an hour old or an install fails.
+apt_update() {
+    as_root apt-get -o DPkg::Lock::Timeout=600 update -q || fail "apt-get update failed; check the network and /etc/apt/sources"
+}
 need_packages() {
     local missing=()
     for p in "$@"; do
@@ -27,10 +31,15 @@ need_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     command -v apt-get >/dev/null || fail "no apt-get here; install by hand: ${missing[*]}${by_hand_too:+ ($by_hand_too)}"
     say "installing Debian packages: ${missing[*]}"
-    if [ -z "$apt_updated" ]; then
-        as_root apt-get -o DPkg::Lock::Timeout=600 update -q || fail "apt-get update failed; check the network and /etc/apt/sources"
-        apt_updated=1
+    local install=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q
+                   --no-install-recommends "${missing[@]}")
+    if [ -z "$(find /var/lib/apt/lists -maxdepth 1 -name '*_Packages*' -mmin -60 2>/dev/null | head -n 1)" ]; then
+        apt_update
+    elif as_root "${install[@]}"; then
+        return 0
+    else
+        say "installing failed on package lists up to an hour old: refreshing them and trying again"
+        apt_update
     fi
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}" ||
-        fail "could not install: ${missing[*]}; install them by hand and run again"
+    as_root "${install[@]}" || fail "could not install: ${missing[*]}; install them by hand and run again"
 }

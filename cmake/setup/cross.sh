@@ -27,6 +27,7 @@ case $target in
         if ! dpkg --print-foreign-architectures | grep -qx arm64; then
             say "adding Debian's arm64 architecture, for the AArch64 build's window-system libraries"
             as_root dpkg --add-architecture arm64
+            apt_update # the new architecture's package lists
         fi ;;
     mingw) packages=(g++-mingw-w64-x86-64-posix wine64) ;;
     *) fail "unknown target '$target' (aarch64, armhf, riscv64, s390x, i686 or mingw)" ;;
