@@ -8,9 +8,8 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from '../../tools/run/browsers.mjs';
 
 const site = path.resolve(process.argv[2]);
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
@@ -27,20 +26,11 @@ const server = http.createServer((req, res) => {
     });
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvane-chromium-'));
-const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           `--user-data-dir=${profile}`],
-    defaultViewport: { width: 1320, height: 1100 },
-});
+const browser = await launchChromium();
 
 after(async () => {
     await browser.close();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
 });
 
 test('the unpacked site, served, presents frames with its overlay and no error', async () => {

@@ -14,11 +14,10 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { launchChromium, launchFirefox } from '../../tools/run/browsers.mjs';
 import { serve } from '../../tools/run/serve-web.mjs';
 
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -40,33 +39,8 @@ after(() => server?.close());
 // Each browser as the tests launch it; `reduce` asks for reduced motion, which
 // Firefox takes only as a preference at launch (Chromium emulates it a page at a time).
 const browsers = {
-    async chromium() {
-        const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvane-chromium-'));
-        const browser = await puppeteer.launch({
-            executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-            headless: true,
-            // WebGL without a GPU is SwiftShader, which Chromium now wants asked for.
-            args: ['--no-sandbox', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
-                   '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                   `--user-data-dir=${profile}`],
-            defaultViewport: { width: 1320, height: 1100 },
-        });
-        const close = browser.close.bind(browser);
-        browser.close = async () => {
-            await close();
-            fs.rmSync(profile, { recursive: true, force: true });
-        };
-        return browser;
-    },
-    async firefox(reduce = false) {
-        return puppeteer.launch({
-            browser: 'firefox',
-            executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
-            headless: true,
-            defaultViewport: { width: 1320, height: 1100 },
-            extraPrefsFirefox: { 'ui.prefersReducedMotion': reduce ? 1 : 0 },
-        });
-    },
+    chromium: () => launchChromium(),
+    firefox: (reduce = false) => launchFirefox({ prefs: { 'ui.prefersReducedMotion': reduce ? 1 : 0 } }),
 };
 
 // A new page that records every console error and warning, uncaught exception
