@@ -232,7 +232,7 @@ std::set<std::string> targetsOf(const fs::path &build, const std::string &select
 // second run in the same place rebuilds only what changed.
 void syncTree(const fs::path &from, const fs::path &to)
 {
-    for (const char *entry : {"CMakeLists.txt", "src", "tests", "tools", "cmake", "data", "bench"}) {
+    for (const char *entry : {"CMakeLists.txt", "src", "tests", "tools", "cmake", "data", "bench", "packaging"}) {
         if (!fs::exists(from / entry))
             continue;
         std::vector<fs::path> files;
