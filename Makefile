@@ -48,10 +48,10 @@ format-check:  ## list the C and C++ files that differ from .clang-format; fail 
 # make verify-trig: roundedSin and roundedCos against correctly rounded results
 # for every float bit pattern (a few minutes on two cores). See docs/sine-and-cosine.md.
 .PHONY: verify-trig
-verify-trig: setup-run  ## check the sine and cosine against MPFR for all 2^32 floats
+verify-trig: setup-run  ## check the sine and cosine against MPFR for all 2^32 floats (PART=k/n for a share)
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) --target verify-trig -j $(JOBS)
-	$(BUILD)/tools/verify-trig
+	$(BUILD)/tools/verify-trig $(if $(PART),--part $(PART))
 
 # make test-clang: the same build and every test with Clang, in build-clang/.
 CLANG_BUILD := build-clang
@@ -65,11 +65,14 @@ test-clang: setup-clang  ## build and run every test with Clang 14, in build-cla
 	cd $(CLANG_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # make check: every test again with AddressSanitizer and UndefinedBehaviorSanitizer,
-# in build-asan/. See docs/reliability.md.
-ASAN_BUILD := build-asan
+# in build-asan/. make check COMPILER=clang builds it with Clang 14 instead, in
+# build-asan-clang/: CI does, so that one build checks both the sanitizers and
+# Clang's arithmetic (make test-clang's frames). See docs/reliability.md.
+ASAN_BUILD := build-asan$(if $(filter clang,$(COMPILER)),-clang)
 .PHONY: check
-check: setup-test  ## every test again under the address and undefined-behaviour sanitizers, in build-asan/
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON
+check: $(if $(filter clang,$(COMPILER)),setup-clang,setup-test)  ## every test again under the address and undefined-behaviour sanitizers, in build-asan/ (COMPILER=clang: with Clang)
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON \
+		$(if $(filter clang,$(COMPILER)),-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 

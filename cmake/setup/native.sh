@@ -3,7 +3,7 @@
 #   cmake/setup/native.sh run    the compiler, CMake, SDL3 and what the tools build on
 #   cmake/setup/native.sh test   the same, plus GoogleTest and the virtual X server
 #   cmake/setup/native.sh bench  the same, plus Google Benchmark
-#   cmake/setup/native.sh clang  what test needs, plus Clang
+#   cmake/setup/native.sh clang  what test needs, plus Clang and its sanitizers' runtime
 # A system SDL3 is used where CMake finds one that reads BMP pictures right.
 # Otherwise SDL3 is built once from Debian's trixie source package, patched
 # (cmake/sdl3/), into .deps/sdl3 (ignored by git) and reused after.
@@ -27,7 +27,7 @@ wayland=(weston libegl-mesa0 libgl1-mesa-dri)
 case $what in
     run)   packages=("${base[@]}" "${video[@]}" xvfb) ;;
     test)  packages=("${base[@]}" "${video[@]}" xvfb "${wayland[@]}" libgtest-dev valgrind) ;;
-    clang) packages=("${base[@]}" "${video[@]}" xvfb "${wayland[@]}" libgtest-dev valgrind clang) ;;
+    clang) packages=("${base[@]}" "${video[@]}" xvfb "${wayland[@]}" libgtest-dev valgrind clang libclang-rt-14-dev) ;;
     bench) packages=("${base[@]}" "${video[@]}" xvfb libbenchmark-dev) ;;
     *) fail "unknown target '$what' (run, test, clang, bench)" ;;
 esac

@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cinttypes>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -117,8 +119,18 @@ void check(uint64_t from, uint64_t to, Tally &tally, Checker &checker)
 
 int main(int argc, char **argv)
 {
-    // verify-trig [FIRST LAST]: bit patterns FIRST to LAST inclusive (hexadecimal), all by default.
-    uint64_t first = 0, last = 0xFFFFFFFFu;
+    // verify-trig [--part K/N] [FIRST LAST]: bit patterns FIRST to LAST inclusive
+    // (hexadecimal), all by default; with --part, only every Nth block of 2^16 of
+    // them from the Kth, so that N runs with K = 0 to N - 1 share the work out
+    // with each part reaching every range of magnitudes.
+    uint64_t first = 0, last = 0xFFFFFFFFu, part = 0, parts = 1;
+    if (argc >= 3 && std::strcmp(argv[1], "--part") == 0) {
+        if (std::sscanf(argv[2], "%" SCNu64 "/%" SCNu64, &part, &parts) != 2 || parts == 0 || part >= parts) {
+            std::fprintf(stderr, "verify-trig: --part wants K/N with K < N\n");
+            return 2;
+        }
+        argc -= 2, argv += 2;
+    }
     if (argc == 3) {
         first = std::strtoull(argv[1], nullptr, 16);
         last = std::strtoull(argv[2], nullptr, 16);
@@ -136,6 +148,8 @@ int main(int argc, char **argv)
                 const uint64_t from = next.fetch_add(block);
                 if (from > last)
                     break;
+                if ((from - first) / block % parts != part)
+                    continue;
                 check(from, std::min(from + block, last + 1), tallies[t], checker);
             }
         });
@@ -151,8 +165,9 @@ int main(int argc, char **argv)
             keep(all.hardest, h);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("inputs 0x%08llX to 0x%08llX, sine and cosine, %u threads, %.0f s\n", (unsigned long long)first,
-                (unsigned long long)last, threads, seconds);
+    std::printf("inputs 0x%08llX to 0x%08llX (blocks of 2^16: part %llu of %llu), sine and cosine, %u threads, %.0f s\n",
+                (unsigned long long)first, (unsigned long long)last, (unsigned long long)part,
+                (unsigned long long)parts, threads, seconds);
     std::printf("%llu results settled by MPFR (the double reference was within 2^-48 of a midpoint)\n",
                 (unsigned long long)all.byMpfr);
     std::printf("hardest inputs (distance of the true value from a midpoint, in ulps):\n");
