@@ -165,9 +165,10 @@ int main(int argc, char **argv)
             keep(all.hardest, h);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("inputs 0x%08llX to 0x%08llX (blocks of 2^16: part %llu of %llu), sine and cosine, %u threads, %.0f s\n",
-                (unsigned long long)first, (unsigned long long)last, (unsigned long long)part,
-                (unsigned long long)parts, threads, seconds);
+    std::printf(
+        "inputs 0x%08llX to 0x%08llX (blocks of 2^16: part %llu of %llu), sine and cosine, %u threads, %.0f s\n",
+        (unsigned long long)first, (unsigned long long)last, (unsigned long long)part, (unsigned long long)parts,
+        threads, seconds);
     std::printf("%llu results settled by MPFR (the double reference was within 2^-48 of a midpoint)\n",
                 (unsigned long long)all.byMpfr);
     std::printf("hardest inputs (distance of the true value from a midpoint, in ulps):\n");
