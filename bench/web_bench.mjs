@@ -127,7 +127,8 @@ async function firstVisit(within, network) {
     });
     const requests = [];
     let bytes = 0;
-    p.on('request', (r) => requests.push(new URL(r.url()).pathname));
+    // Those that reach the server: Firefox reports the page's data: icon as a request too.
+    p.on('request', (r) => r.url().startsWith(origin) && requests.push(new URL(r.url()).pathname));
     p.on('response', (r) => (bytes += Number(r.headers()['content-length'] ?? 0)));
     await p.goto(`${origin}/`, { waitUntil: 'load', timeout: 120000 });
     const first = await p.waitForFunction(() => window.firstFrame, { timeout: 120000 }).then((h) => h.jsonValue());
