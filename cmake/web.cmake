@@ -11,7 +11,8 @@ find_package(SDL3 3.2 CONFIG REQUIRED COMPONENTS SDL3-static)
 # link-time optimisation gives the smallest WebAssembly of those compared, some
 # 29 kB under -O3's, for the painters' own work about 1.6 % of a whole paint
 # more (docs/performance.md): most of the file is SDL, and most of a paint is
-# reading the page's clock, which no setting changes.
+# reading the page's clock, which no setting changes. Link-time optimisation is
+# asked for here because CMake's own check for it fails with Debian's emscripten.
 if(NOT DEFINED QUORVANE_WEB_OPTIMIZE)
     set(QUORVANE_WEB_OPTIMIZE -Oz -flto)
 endif()
