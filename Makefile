@@ -138,8 +138,8 @@ bench: setup-bench  ## build into build-bench/ and run the benchmarks (docs/perf
 # through NODE_PATH, which a node from NodeSource does not search by itself.
 WASM_BUILD := build-wasm
 SITE := build-web
-.PHONY: web web-site serve-web web-test bench-web
-web web-site serve-web web-test bench-web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+.PHONY: web web-site serve-web web-test bench-web bench-web-sizes
+web web-site serve-web web-test bench-web bench-web-sizes: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 WASM_CONFIGURE := cmake -S . -B $(WASM_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/emscripten.cmake \
 	-DSDL3_DIR=$(CURDIR)/.deps/sdl3-web/lib/cmake/SDL3 >/dev/null
 web:  ## set up as needed and build the demo for the browser: the site in build-web/
@@ -172,6 +172,12 @@ bench-web:  ## the browser's benchmarks in headless Chromium
 	@$(MAKE) --no-print-directory web-site
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target quorvane-test quorvane-floor
 	@node bench/web_bench.mjs $(WASM_BUILD)
+
+# The WebAssembly's size by build setting and what each costs the paint, each
+# setting built into build-wasm-sizes/ (bench/web_sizes.sh).
+bench-web-sizes:  ## the site's bytes by build setting, and each setting's paint against -O3's
+	@JOBS=$(JOBS) bash cmake/setup/web.sh test
+	@JOBS=$(JOBS) bash bench/web_sizes.sh build-wasm-sizes
 
 # make fuzz: every fuzz target (tests/fuzz/) for FUZZ_SECONDS each, built with
 # Clang 14's libFuzzer and both sanitizers in build-fuzz/. New inputs go to

@@ -125,8 +125,10 @@ async function firstVisit(within, network) {
             }).observe(notice, { childList: true, characterData: true, subtree: true });
         });
     });
-    let requests = 0, bytes = 0;
-    p.on('request', () => ++requests);
+    const requests = [];
+    let bytes = 0;
+    // Those that reach the server: Firefox reports the page's data: icon as a request too.
+    p.on('request', (r) => r.url().startsWith(origin) && requests.push(new URL(r.url()).pathname));
     p.on('response', (r) => (bytes += Number(r.headers()['content-length'] ?? 0)));
     await p.goto(`${origin}/`, { waitUntil: 'load', timeout: 120000 });
     const first = await p.waitForFunction(() => window.firstFrame, { timeout: 120000 }).then((h) => h.jsonValue());
@@ -138,8 +140,10 @@ async function visits(within, name, network) {
     for (let r = 0; r < (network ? Math.min(reps, 3) : reps); ++r)
         runs.push(await firstVisit(within, network));
     const first = median(runs.map((v) => v.first));
-    figures.push([`web_first_frame_ms_${name}`, first]);
-    console.log(`first visit, ${name}: ${runs[0].requests} requests, ${runs[0].bytes} bytes sent, first frame after ` +
+    figures.push([`web_first_frame_ms_${name}`, first], [`web_requests_${name}`, runs[0].requests.length],
+                 [`web_bytes_sent_${name}`, runs[0].bytes]);
+    console.log(`first visit, ${name}: ${runs[0].requests.length} requests (${runs[0].requests.join(' ')}), ` +
+                `${runs[0].bytes} bytes sent, first frame after ` +
                 `${first.toFixed(0)} ms (runs: ${runs.map((v) => v.first.toFixed(0)).join(', ')}) ${load()}`);
 }
 await visits(browser, 'chromium_local');

@@ -5,6 +5,27 @@
 # program's file system (quorvane.data).
 find_package(SDL3 3.2 CONFIG REQUIRED COMPONENTS SDL3-static)
 
+# The optimisation the browser build is compiled and linked with, in place of
+# the build type's -O3; QUORVANE_WEB_LINK adds link options. bench/web_sizes.sh
+# builds the site with each setting it compares by setting these two. -Oz with
+# link-time optimisation gives the smallest WebAssembly of those compared, some
+# 29 kB under -O3's, for the painters' own work about 1.6 % of a whole paint
+# more (docs/performance.md): most of the file is SDL, and most of a paint is
+# reading the page's clock, which no setting changes. Link-time optimisation is
+# asked for here because CMake's own check for it fails with Debian's emscripten.
+if(NOT DEFINED QUORVANE_WEB_OPTIMIZE)
+    set(QUORVANE_WEB_OPTIMIZE -Oz -flto)
+endif()
+foreach(lang C CXX)
+    foreach(type RELEASE RELWITHDEBINFO MINSIZEREL)
+        string(REGEX REPLACE "(^| )-O[0-9sz]( |$)" " " CMAKE_${lang}_FLAGS_${type} "${CMAKE_${lang}_FLAGS_${type}}")
+    endforeach()
+endforeach()
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    add_compile_options(${QUORVANE_WEB_OPTIMIZE})
+    add_link_options(${QUORVANE_WEB_OPTIMIZE} ${QUORVANE_WEB_LINK})
+endif()
+
 # wasm's long double is a 113-bit quad, not x87's 80 bits: the painters'
 # 64-bit-significand arithmetic is Extended64 here.
 add_compile_definitions(QUORVANE_PORTABLE_WIDE=1)

@@ -251,6 +251,34 @@ test('the server sends each file of the site in the best form the browser takes,
     assert.equal((await get('wasm', {})).res.statusCode, 404);
 });
 
+test('a packed form is sent unless it is older than its file, to the second', async () => {
+    // brotli stamps what it writes with its file's time cut to the second; gzip keeps the whole time.
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvane-serve-'));
+    const own = await serve([['/', dir]]);
+    const file = path.join(dir, 'a.js'), text = Buffer.from('let a = 1;'.repeat(100));
+    const cases = [
+        ['stamped with its file\'s time cut to the second', 1700000000.75, 1700000000, 'br'],
+        ['a second older than its file', 1700000001.5, 1700000000, 'gzip'],
+    ];
+    try {
+        for (const [name, fileTime, packedTime, encoding] of cases) {
+            fs.writeFileSync(file, text);
+            fs.writeFileSync(`${file}.br`, zlib.brotliCompressSync(text));
+            fs.writeFileSync(`${file}.gz`, zlib.gzipSync(text));
+            fs.utimesSync(file, fileTime, fileTime);
+            fs.utimesSync(`${file}.gz`, fileTime, fileTime);
+            fs.utimesSync(`${file}.br`, packedTime, packedTime);
+            const res = await new Promise((resolve, reject) =>
+                http.get(`http://127.0.0.1:${own.address().port}/a.js`, { headers: { 'Accept-Encoding': 'br, gzip' } },
+                         (r) => r.resume().on('end', () => resolve(r))).on('error', reject));
+            assert.equal(res.headers['content-encoding'], encoding, name);
+        }
+    } finally {
+        own.close();
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
+});
+
 for (const engine of Object.keys(browsers)) {
     describe(engine, () => {
         // Firefox asks for reduced motion only as a preference at launch: a

@@ -69,9 +69,13 @@ export function serve(mounts, port = 0) {
             'Cache-Control': 'no-cache',
             Vary: 'Accept-Encoding',
         };
+        // A packed form older than its file is stale. brotli stamps what it
+        // writes with its file's time cut to the second, so times are compared
+        // to the second, as HTTP gives them.
+        const second = (stat) => Math.floor(stat.mtimeMs / 1000);
         for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
             const packed = accepted.has(encoding) ? fs.statSync(file + suffix, { throwIfNoEntry: false }) : undefined;
-            if (packed?.isFile() && packed.mtimeMs >= original.mtimeMs) {
+            if (packed?.isFile() && second(packed) >= second(original)) {
                 [sent, stat, headers['Content-Encoding']] = [file + suffix, packed, encoding];
                 break;
             }
