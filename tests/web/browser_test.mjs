@@ -397,9 +397,14 @@ for (const engine of Object.keys(browsers)) {
                 window.keysTaken = [];
                 window.addEventListener('keydown', (e) => e.defaultPrevented && keysTaken.push(e.key));
             });
+            await page.bringToFront();
             for (const key of ['ArrowDown', 'ArrowUp', 'PageDown', 'PageUp', ' ', 'Home', 'Backspace', 'End'])
                 await page.keyboard.press(key);
             assert.deepEqual(await page.evaluate(() => keysTaken), []);
+            // Keyboard scrolls animate, and on a busy machine those of the keys above
+            // may still be under way, Home's toward the top: from the top, End alone.
+            await page.waitForFunction(() => { scrollTo(0, 0); return scrollY === 0; }, wait);
+            await page.keyboard.press('End');
             await page.waitForFunction(() => scrollY > 0, wait);
             await page.keyboard.press('Tab');
             assert.equal(await page.evaluate(() => document.activeElement.id), 'pause');
