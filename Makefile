@@ -215,13 +215,19 @@ rle-control: setup-test  ## show the run-length BMP tests fail on SDL without th
 
 # Mutation testing: a scratch copy of the source in build-mutate/, built without
 # link-time optimisation, one mutant at a time. See docs/reliability.md.
-.PHONY: mutate
+.PHONY: mutate mutate-check
 mutate: setup-test  ## plant each fault of tools/verify/mutants.txt and run the fast tests (MUTANTS=a,b; SHARD=k/n)
 	@$(MAKE) --no-print-directory configure
 	@cmake --build $(BUILD) --target mutate >/dev/null
 	$(BUILD)/tools/mutate --list tools/verify/mutants.txt --source . --work build-mutate --jobs $(JOBS) \
 		--cmake-arg -DCMAKE_PREFIX_PATH=$(PREFIX) --cmake-arg -DQUORVANE_IPO=OFF \
 		$(if $(MUTANTS),--only $(MUTANTS)) $(if $(SHARD),--shard $(SHARD))
+
+# What CI runs of it: every mutant's text still found where it points, in seconds.
+mutate-check: setup-run  ## check that every mutant of tools/verify/mutants.txt still applies to the source (no stale one)
+	@$(MAKE) --no-print-directory configure
+	@cmake --build $(BUILD) --target mutate >/dev/null
+	$(BUILD)/tools/mutate --check --list tools/verify/mutants.txt --source .
 
 # make install: packaging/install.cmake's rules, under the prefix the build was
 # configured with (cmake -B build -DCMAKE_INSTALL_PREFIX=...; /usr/local by default).
