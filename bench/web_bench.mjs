@@ -22,7 +22,8 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer, { PredefinedNetworkConditions } from 'puppeteer-core';
+import { PredefinedNetworkConditions } from 'puppeteer-core';
+import { launchChromium, launchFirefox } from '../tools/run/browsers.mjs';
 import { serve } from '../tools/run/serve-web.mjs';
 
 const build = path.resolve(process.argv[2] ?? 'build-wasm');
@@ -35,15 +36,7 @@ const median = (v) => {
 const load = () => `(load average ${os.loadavg().map((l) => l.toFixed(2)).join(' ')})`;
 
 const server = await serve([['/', build]]);
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvane-bench-'));
-const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--disable-frame-rate-limit', '--disable-gpu-vsync', `--user-data-dir=${profile}`],
-    defaultViewport: { width: 1320, height: 1100 },
-});
+const browser = await launchChromium(['--disable-frame-rate-limit', '--disable-gpu-vsync']);
 const origin = `http://127.0.0.1:${server.address().port}`;
 
 async function open(query = '', name = 'test.html', within = browser) {
@@ -150,17 +143,13 @@ await visits(browser, 'chromium_local');
 await visits(browser, 'chromium_fast_4g', 'Fast 4G');
 await visits(browser, 'chromium_slow_4g', 'Slow 4G');
 await browser.close();
-fs.rmSync(profile, { recursive: true, force: true });
 
 // 5. Firefox, headless and then, where Xvfb is, with a window on a virtual display.
 async function firefox(display) {
-    const within = await puppeteer.launch({
-        browser: 'firefox',
-        executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+    const within = await launchFirefox({
         headless: !display,
         env: display ? { ...process.env, DISPLAY: display } : process.env,
-        defaultViewport: { width: 1320, height: 1100 },
-        extraPrefsFirefox: { 'layout.frame_rate': 0, 'privacy.reduceTimerPrecision': false },
+        prefs: { 'layout.frame_rate': 0, 'privacy.reduceTimerPrecision': false },
     });
     console.log(`${await within.version()}, ${display ? `on Xvfb ${display}` : 'headless'} ${load()}`);
     const probe = await within.newPage();

@@ -28,7 +28,7 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from '../tools/run/browsers.mjs';
 import { serve } from '../tools/run/serve-web.mjs';
 
 const dirs = process.argv.slice(2).map((d) => path.resolve(d));
@@ -61,15 +61,7 @@ const timed = [...dirs.keys()].filter((i) => hashes.indexOf(hashes[i]) === i);
 
 const server = await serve(timed.map((i) => [`/${i}/`, dirs[i]]));
 const origin = `http://127.0.0.1:${server.address().port}`;
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvane-sizes-'));
-const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           `--user-data-dir=${profile}`],
-    defaultViewport: { width: 1320, height: 1100 },
-});
+const browser = await launchChromium();
 try {
     const pages = [];
     for (const i of timed) {
@@ -120,6 +112,5 @@ try {
     console.log(`web-sizes: done (${load()})`);
 } finally {
     await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
     server.close();
 }
