@@ -270,6 +270,17 @@ TEST(Extended64, ArithmeticOnWideOperands)
     EXPECT_GT(ties, 1000);
 }
 
+// The high word of a 64 x 64-bit product, from 32-bit halves, as 32-bit x86 has
+// no 128-bit integer. The middle sum cannot overflow: it is at most
+// 2 (2^32 - 1) + (2^32 - 1)^2 = 2^64 - 1.
+uint64_t highWordOfProduct(uint64_t a, uint64_t b)
+{
+    const uint64_t aLo = a & 0xFFFFFFFF, aHi = a >> 32, bLo = b & 0xFFFFFFFF, bHi = b >> 32;
+    const uint64_t loLo = aLo * bLo, hiLo = aHi * bLo, loHi = aLo * bHi, hiHi = aHi * bHi;
+    const uint64_t middle = (loLo >> 32) + (hiLo & 0xFFFFFFFF) + loHi;
+    return hiHi + (hiLo >> 32) + (middle >> 32);
+}
+
 // Products of two 64-bit significands one unit of their 128th bit beside a
 // 64-bit midpoint. Each operand then has a low part, and the product of one's
 // high part and the other's low part is inexact in double: its rounding error,
@@ -285,8 +296,7 @@ TEST(Extended64, ProductsOneUnitBesideAMidpoint)
         for (int k = 0; k < 5; ++k)
             inverse *= 2 - a * inverse;
         const uint64_t b = inverse * ((uint64_t(1) << 63) + (draw.coin() ? 1 : uint64_t(-1)));
-        const unsigned __int128 p = (unsigned __int128)a * b;
-        if ((b >> 63) == 0 || (p >> 127) == 0)
+        if ((b >> 63) == 0 || (highWordOfProduct(a, b) >> 63) == 0)
             continue; // the product needs all 128 bits for the midpoint to be where it was put
         ++built;
         const X87 x = std::ldexp(X87(a), draw.between(-40, 40) - 63) * (draw.coin() ? 1 : -1);
