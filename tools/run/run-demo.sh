@@ -4,7 +4,7 @@
 # instead, saves what the window showed as a PNG, and closes the window the way
 # a person would, through its close button's request.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 bin=$(realpath "${1:-$top/build/quorvane}")
 xwin=$(dirname "$bin")/tools/xwin
 seconds=${SECONDS_TO_RUN:-5}
@@ -25,6 +25,10 @@ xvfb=$!
 for _ in $(seq 100); do [ "$(wc -l <"$tmp/display")" -ge 1 ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || { echo "run: the virtual X server did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
 export DISPLAY=:$(cat "$tmp/display")
+# The only display is the one just started: SDL would try Wayland first and
+# complain that this session has none.
+export SDL_VIDEO_DRIVER=x11
+unset WAYLAND_DISPLAY
 
 "$bin" &
 demo=$!
