@@ -11,6 +11,7 @@
 // one of none; their difference over 1000 is the cube's cost a frame.
 //
 //   cube_frames [FRAMES]     (default 1000)
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>

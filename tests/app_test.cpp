@@ -5,6 +5,16 @@
 // the probe library preloaded to log, fail and steer SDL calls (see probe.c).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "bmp.h"
 #include "frame_check.h"
 #include "run_app.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>

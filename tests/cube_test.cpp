@@ -1,7 +1,9 @@
 // The cube: its transforms, the depth-tested triangle fill and the renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <utility>

@@ -2,6 +2,7 @@
 // cleared it, and after the first clear.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "frame_check.h"

@@ -5,7 +5,15 @@
 // The files are made here, from the BMP writer the overlay generator uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "bmp.h"
 #include "run_app.h"

@@ -4,7 +4,10 @@
 // frame, so the road passes through every phase of its 600 ms cycle.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "frame_check.h"
 #include "main.h"

@@ -1,6 +1,7 @@
 // setPixel: where each coordinate lands in memory and what word it writes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "draw.h"

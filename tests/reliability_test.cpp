@@ -2,7 +2,14 @@
 // (its resident set and its allocations), and under valgrind's memcheck.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "frame_check.h"
 #include "run_app.h"

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bmp.h"
 #include "run_length.h"

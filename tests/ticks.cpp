@@ -1,5 +1,7 @@
 #include "ticks.h"
 
+#include <utility>
+
 #include <SDL3/SDL_timer.h>
 
 namespace {

@@ -3,6 +3,12 @@
 // The renderer is the one SDL picks there (OpenGL over EGL, drawn in software here).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
 #include "run_app.h"
 
 namespace {

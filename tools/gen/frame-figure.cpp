@@ -8,6 +8,7 @@
 
 #include <SDL3/SDL_timer.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -10,9 +10,11 @@
 // pictures from the real program.
 
 #include <SDL3/SDL.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "png.h"

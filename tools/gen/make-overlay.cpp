@@ -6,6 +6,7 @@
 // the colour key's palette handling.
 //
 //   make-overlay data/skerrow.bmp
+#include <cstdint>
 #include <cstdio>
 
 #include "bmp.h"
