@@ -1,12 +1,14 @@
 // A small PNG writer: 8-bit RGB or palette pixels, compressed in one deflate
-// block with the fixed codes, nothing beyond the standard library. The plot
-// generator and xwin's screenshots share it; make-loop writes an animated PNG
-// with it.
+// block with the fixed codes, nothing beyond the standard library; and a reader
+// of 8-bit pictures, for the judge of a screenshot. The generators and xwin's
+// screenshots share the writer; make-loop writes an animated PNG with it.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace png {
@@ -255,6 +257,235 @@ inline bool writeAnimated(const char *path, int w, int h, const std::vector<std:
     }
     chunk(file, "IEND", {});
     return save(path, file);
+}
+
+// ---------------------------------------------------------------------------
+// Reading: what xwin's screenshots and the writer above produce, and any other
+// PNG of 8-bit RGB, RGBA or palette pixels without interlacing.
+
+struct BitReader {
+    const uint8_t *p, *end;
+    uint32_t acc = 0;
+    int n = 0;
+    bool bad = false;
+    uint32_t bits(int count) // least significant bit first
+    {
+        while (n < count) {
+            if (p == end) {
+                bad = true;
+                return 0;
+            }
+            acc |= uint32_t(*p++) << n;
+            n += 8;
+        }
+        const uint32_t v = acc & ((uint32_t(1) << count) - 1);
+        acc >>= count;
+        n -= count;
+        return v;
+    }
+};
+
+// A canonical Huffman code from its code lengths, decoded a bit at a time.
+struct Huffman {
+    std::vector<int> count = std::vector<int>(16), symbols;
+    explicit Huffman(const std::vector<int> &lengths)
+    {
+        for (int l : lengths)
+            ++count[size_t(l)];
+        count[0] = 0;
+        std::vector<int> offset(16);
+        for (int l = 1; l < 16; ++l)
+            offset[size_t(l)] = offset[size_t(l - 1)] + count[size_t(l - 1)];
+        symbols.resize(lengths.size());
+        for (size_t s = 0; s < lengths.size(); ++s)
+            if (lengths[s])
+                symbols[size_t(offset[size_t(lengths[s])]++)] = int(s);
+    }
+    int decode(BitReader &br) const
+    {
+        int code = 0, first = 0, index = 0;
+        for (int l = 1; l < 16; ++l) {
+            code |= int(br.bits(1));
+            const int c = count[size_t(l)];
+            if (code - first < c)
+                return symbols[size_t(index + code - first)];
+            index += c;
+            first = (first + c) << 1;
+            code <<= 1;
+        }
+        br.bad = true;
+        return -1;
+    }
+};
+
+// The data of a zlib stream; false when it is not one this reader follows.
+inline bool inflate(const std::vector<uint8_t> &z, std::vector<uint8_t> &out)
+{
+    if (z.size() < 6 || (z[0] & 0x0F) != 8 || (z[0] << 8 | z[1]) % 31 != 0 || (z[1] & 0x20))
+        return false;
+    static const int lenBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int lenExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static const int distBase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                   33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                   1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    static const int distExtra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+    BitReader br{z.data() + 2, z.data() + z.size()};
+    for (bool last = false; !last;) {
+        last = br.bits(1);
+        const uint32_t type = br.bits(2);
+        if (type == 0) { // stored: from the next byte boundary, a length and its complement
+            br.acc = 0, br.n = 0;
+            if (br.end - br.p < 4)
+                return false;
+            const size_t len = size_t(br.p[0] | br.p[1] << 8);
+            if ((len ^ size_t(br.p[2] | br.p[3] << 8)) != 0xFFFF || size_t(br.end - br.p - 4) < len)
+                return false;
+            out.insert(out.end(), br.p + 4, br.p + 4 + len);
+            br.p += 4 + len;
+            continue;
+        }
+        if (type == 3)
+            return false;
+        std::vector<int> litLengths(288), distLengths(30);
+        if (type == 1) {
+            for (int s = 0; s < 288; ++s)
+                litLengths[size_t(s)] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+            std::fill(distLengths.begin(), distLengths.end(), 5);
+        } else { // the codes' lengths, themselves coded
+            const size_t nLit = br.bits(5) + 257, nDist = br.bits(5) + 1, nCode = br.bits(4) + 4;
+            static const int order[] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+            std::vector<int> codeLengths(19);
+            for (size_t i = 0; i < nCode; ++i)
+                codeLengths[size_t(order[i])] = int(br.bits(3));
+            const Huffman lengthCode(codeLengths);
+            std::vector<int> lengths;
+            while (lengths.size() < nLit + nDist && !br.bad) {
+                const int sym = lengthCode.decode(br);
+                if (sym < 16) {
+                    lengths.push_back(sym);
+                } else if (sym == 16 && !lengths.empty()) {
+                    lengths.insert(lengths.end(), 3 + br.bits(2), lengths.back());
+                } else if (sym == 17 || sym == 18) {
+                    lengths.insert(lengths.end(), sym == 17 ? 3 + br.bits(3) : 11 + br.bits(7), 0);
+                } else {
+                    return false;
+                }
+            }
+            if (br.bad || lengths.size() != nLit + nDist)
+                return false;
+            litLengths.assign(lengths.begin(), lengths.begin() + long(nLit));
+            distLengths.assign(lengths.begin() + long(nLit), lengths.end());
+        }
+        const Huffman lit(litLengths), dist(distLengths);
+        for (;;) {
+            const int sym = lit.decode(br);
+            if (br.bad || sym < 0 || sym > 285)
+                return false;
+            if (sym < 256) {
+                out.push_back(uint8_t(sym));
+                continue;
+            }
+            if (sym == 256)
+                break;
+            const size_t length = size_t(lenBase[sym - 257]) + br.bits(lenExtra[sym - 257]);
+            const int d = dist.decode(br);
+            if (br.bad || d < 0 || d > 29)
+                return false;
+            const size_t distance = size_t(distBase[d]) + br.bits(distExtra[d]);
+            if (distance > out.size())
+                return false;
+            for (size_t i = 0; i < length; ++i)
+                out.push_back(out[out.size() - distance]);
+        }
+        if (br.bad)
+            return false;
+    }
+    return true;
+}
+
+inline uint32_t get32(const uint8_t *p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// A PNG file's pixels as 0xRRGGBB words, top row first; false (and nothing
+// read) for a file this reader does not follow.
+inline bool read(const char *path, int &w, int &h, std::vector<uint32_t> &rgb)
+{
+    std::vector<uint8_t> file;
+    if (FILE *f = std::fopen(path, "rb")) {
+        uint8_t buf[65536];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+            file.insert(file.end(), buf, buf + n);
+        std::fclose(f);
+    }
+    if (file.size() < 8 || !std::equal(signature.begin(), signature.end(), file.begin()))
+        return false;
+    int depth = 0, color = -1, interlace = 0;
+    std::vector<uint8_t> z, palette;
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const size_t len = get32(&file[at]);
+        if (len > file.size() - at - 12)
+            return false;
+        const std::string type(reinterpret_cast<const char *>(&file[at + 4]), 4);
+        const uint8_t *data = &file[at + 8];
+        if (type == "IHDR" && len >= 13) {
+            w = int(get32(data)), h = int(get32(data + 4));
+            depth = data[8], color = data[9], interlace = data[12];
+        } else if (type == "PLTE") {
+            palette.assign(data, data + len);
+        } else if (type == "IDAT") {
+            z.insert(z.end(), data, data + len);
+        }
+        at += 12 + len;
+    }
+    const int step = color == 2 ? 3 : color == 6 ? 4 : color == 3 ? 1 : 0;
+    if (depth != 8 || step == 0 || interlace != 0 || w <= 0 || h <= 0 || w > 1 << 14 || h > 1 << 14)
+        return false;
+    std::vector<uint8_t> raw;
+    const size_t stride = size_t(w) * size_t(step);
+    if (!inflate(z, raw) || raw.size() < (stride + 1) * size_t(h))
+        return false;
+    // Undo each row's filter, in place: every filter predicts from bytes
+    // already restored, to the left and in the row above.
+    std::vector<uint8_t> px(stride * size_t(h));
+    for (size_t y = 0; y < size_t(h); ++y) {
+        const uint8_t filter = raw[y * (stride + 1)];
+        const uint8_t *in = &raw[y * (stride + 1) + 1];
+        uint8_t *row = &px[y * stride];
+        const uint8_t *up = y > 0 ? row - stride : nullptr;
+        for (size_t i = 0; i < stride; ++i) {
+            const int a = i >= size_t(step) ? row[i - size_t(step)] : 0, b = up ? up[i] : 0;
+            const int c = up && i >= size_t(step) ? up[i - size_t(step)] : 0;
+            int pred = 0;
+            if (filter == 1)
+                pred = a;
+            else if (filter == 2)
+                pred = b;
+            else if (filter == 3)
+                pred = (a + b) / 2;
+            else if (filter == 4) {
+                const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            } else if (filter != 0)
+                return false;
+            row[i] = uint8_t(in[i] + pred);
+        }
+    }
+    rgb.assign(size_t(w) * size_t(h), 0);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        const uint8_t *p = &px[i * size_t(step)];
+        if (step == 1) {
+            if (size_t(p[0]) * 3 + 2 >= palette.size())
+                return false;
+            p = &palette[size_t(p[0]) * 3];
+        }
+        rgb[i] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    return true;
 }
 
 } // namespace png
