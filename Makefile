@@ -104,6 +104,12 @@ $(CROSS_TARGETS:%=cross-test-%): cross-test-%:
 	@$(if $(filter $*,$(CROSS_SLOW)),true,echo "$*: slow tests not in today's turn (make cross-test-all runs them)")
 	cd build-$* && ctest --output-on-failure --no-tests=error -j $(JOBS) $(if $(filter $*,$(CROSS_SLOW)),,-LE slow)
 
+# A newcomer on Debian 13: a fresh root made with debootstrap (tools/debian13/),
+# HEAD cloned into it, make test, then make run without a display, judged.
+.PHONY: test-debian13
+test-debian13:  ## make test and make run without a display in a fresh Debian 13 root (needs root: debootstrap, chroot)
+	@bash tools/debian13/root.sh test
+
 # The README's picture, taken from the running demo in a virtual X server.
 screenshot: build  ## take docs/screenshot.png from the running demo in a virtual X server
 	@DISPLAY= WAYLAND_DISPLAY= SECONDS_TO_RUN=8 SHOT=$(CURDIR)/docs/screenshot.png bash tools/run/run-demo.sh $(BUILD)/quorvane

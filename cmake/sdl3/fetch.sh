@@ -13,15 +13,7 @@ who=${who:-sdl3}
 
 orig=$(ls "$deps"/src/libsdl3_*.orig.tar.* 2>/dev/null | head -n 1 || true)
 if [ -z "$orig" ]; then
-    mirror=$(
-        { cat /etc/apt/sources.list.d/*.sources 2>/dev/null
-          echo
-          sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\)[[:space:]]\+\([^[:space:]]\+\).*/URIs: \2\nSuites: \3\n/p' \
-              /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null
-        } | awk '
-            /^URIs:/   { uri = $2 }
-            /^Suites:/ { for (i = 2; i <= NF; i++) if ($i !~ /-security$/ && uri ~ /debian\/?$/) { print uri; exit } }
-            /^$/       { uri = "" }' || true)
+    mirror=$(debian_mirror)
     [ -n "$mirror" ] || fail "found no Debian mirror in /etc/apt/sources; install SDL3 3.2 or later by hand"
     apt=$deps/apt
     mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts" "$deps/src"

@@ -43,3 +43,18 @@ need_packages() {
     fi
     as_root "${install[@]}" || fail "could not install: ${missing[*]}; install them by hand and run again"
 }
+
+# The Debian mirror this machine's apt sources name (deb822 .sources files or
+# one-line .list files); with `security`, the mirror of its security suite.
+debian_mirror() {
+    local want=${1:-main}
+    { cat /etc/apt/sources.list.d/*.sources 2>/dev/null
+      echo
+      sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\)[[:space:]]\+\([^[:space:]]\+\).*/URIs: \2\nSuites: \3\n/p' \
+          /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null
+    } | awk -v want="$want" '
+        /^URIs:/   { uri = $2 }
+        /^Suites:/ { for (i = 2; i <= NF; i++)
+                         if ((want == "security") == ($i ~ /-security$/) && uri ~ /debian(-security)?\/?$/) { print uri; exit } }
+        /^$/       { uri = "" }'
+}

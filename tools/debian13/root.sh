@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# A clean Debian 13 (trixie) machine in a folder, for what a newcomer on Debian 13
+# meets. The base is made with debootstrap from the Debian mirror this machine's
+# apt sources name, with only git, make and ca-certificates added, and kept in
+# .deps/debian13/base while it is fresh (a week); each run works in a copy of
+# it, so every run starts from that machine, which resolves names and trusts
+# certificates as this one does. Downloaded packages are kept for the next run.
+#
+#   tools/debian13/root.sh test      HEAD's commit cloned into a fresh root: make
+#                                    test, then make run without a display, whose
+#                                    log must hold no error and whose picture
+#                                    window-check must find the demo under its overlay
+#   tools/debian13/root.sh run CMD   CMD in a fresh root, in the clone of HEAD
+#   tools/debian13/root.sh shell     a shell there
+#
+# Needs root (debootstrap, mount, chroot), through sudo otherwise. The run's root
+# stays in .deps/debian13/run, unmounted, until the next run.
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/../.." && pwd)
+here=$top/.deps/debian13
+base=$here/base run=$here/run
+
+who=debian13
+. "$top/cmake/setup/apt.sh"
+
+[ "$(id -u)" -eq 0 ] || exec sudo --preserve-env "$0" "$@"
+case ${1:-} in
+    test) ;;
+    run) [ $# -ge 2 ] || fail "usage: root.sh run COMMAND..." ;;
+    shell) ;;
+    *) fail "usage: root.sh test | run COMMAND... | shell" ;;
+esac
+
+mkdir -p "$here"
+exec 9>"$here/lock"
+flock 9
+
+# Every mount under a root, deepest first, is undone; a root is never deleted
+# while anything is mounted in it, since that would delete the machine's own
+# /dev and /sys.
+unmount_all() {
+    local root=$1 m
+    for _ in 1 2 3; do
+        mapfile -t mounts < <(awk -v r="$root/" 'index($2 "/", r) == 1 { print $2 }' /proc/self/mounts | sort -r)
+        [ ${#mounts[@]} -eq 0 ] && return 0
+        for m in "${mounts[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true; done
+    done
+    awk -v r="$root/" 'index($2 "/", r) == 1 { found = 1 } END { exit !found }' /proc/self/mounts && return 1
+    return 0
+}
+remove_root() {
+    [ -e "$1" ] || return 0
+    unmount_all "$1" || fail "cannot unmount everything under $1; not deleting it"
+    rm -rf "$1"
+}
+mount_machine() {
+    local root=$1
+    mount -t proc proc "$root/proc"
+    mount --rbind /sys "$root/sys" && mount --make-rslave "$root/sys"
+    mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev"
+    # What resolves names and what it trusts: the machine's own, each run.
+    cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+    mkdir -p "$root/usr/local/share/ca-certificates"
+    find /usr/local/share/ca-certificates -name '*.crt' -exec cp {} "$root/usr/local/share/ca-certificates/" \; 2>/dev/null || true
+}
+# In the root, with an environment a login there would have, and this machine's
+# proxy and certificate settings where it has them.
+in_root() {
+    local root=$1
+    shift
+    local env=(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8
+               TERM="${TERM:-dumb}" DEBIAN_FRONTEND=noninteractive)
+    local v
+    for v in http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY; do
+        [ -n "${!v:-}" ] && env+=("$v=${!v}")
+    done
+    for v in NODE_EXTRA_CA_CERTS SSL_CERT_FILE SSL_CERT_DIR CURL_CA_BUNDLE GIT_SSL_CAINFO REQUESTS_CA_BUNDLE; do
+        [ -n "${!v:-}" ] && [ -e "$root${!v}" ] && env+=("$v=${!v}")
+    done
+    chroot "$root" env -i "${env[@]}" "$@"
+}
+
+trap 'unmount_all "$base.new" || true; unmount_all "$run" || true' EXIT
+trap 'exit 130' INT TERM
+
+# The base: made again once it is a week old, so that it is today's Debian 13.
+if [ ! -f "$here/base.done" ] || [ -n "$(find "$here/base.done" -mtime +6)" ]; then
+    need_packages debootstrap
+    mirror=$(debian_mirror)
+    [ -n "$mirror" ] || fail "found no Debian mirror in this machine's apt sources"
+    security=$(debian_mirror security)
+    say "making a Debian 13 root with debootstrap from $mirror (a minute or two)"
+    remove_root "$base.new"
+    rm -f "$here/base.done"
+    debootstrap --variant=minbase trixie "$base.new" "$mirror" >"$here/debootstrap.log" 2>&1 ||
+        fail "debootstrap failed; see .deps/debian13/debootstrap.log"
+    {
+        echo "deb $mirror trixie main"
+        echo "deb $mirror trixie-updates main"
+        [ -n "$security" ] && echo "deb $security trixie-security main"
+    } >"$base.new/etc/apt/sources.list"
+    mount_machine "$base.new"
+    in_root "$base.new" sh -c 'apt-get -q update && apt-get -q -y install --no-install-recommends git make ca-certificates' \
+        >>"$here/debootstrap.log" 2>&1 || fail "could not install git, make and ca-certificates; see .deps/debian13/debootstrap.log"
+    in_root "$base.new" apt-get clean
+    unmount_all "$base.new" || fail "cannot unmount everything under $base.new"
+    remove_root "$base"
+    mv "$base.new" "$base"
+    touch "$here/base.done"
+fi
+
+# A fresh machine, the commit cloned into it. Downloaded packages and the SDL3
+# that the set-up builds there are kept beside it for the next run.
+say "a fresh Debian 13 root in .deps/debian13/run"
+remove_root "$run"
+cp -a "$base" "$run"
+mkdir -p "$here/apt-archives/partial" "$here/sdl3-src" "$here/sdl3"
+mount_machine "$run"
+mount --bind "$here/apt-archives" "$run/var/cache/apt/archives"
+commit=$(git -C "$top" rev-parse HEAD)
+git clone -q --no-hardlinks "$top" "$run/root/quorvane"
+git -C "$run/root/quorvane" checkout -q --detach "$commit"
+mkdir -p "$run/root/quorvane/.deps/src" "$run/root/quorvane/.deps/sdl3"
+mount --bind "$here/sdl3-src" "$run/root/quorvane/.deps/src"
+mount --bind "$here/sdl3" "$run/root/quorvane/.deps/sdl3"
+in_root "$run" update-ca-certificates >/dev/null
+
+case $1 in
+    shell) in_root "$run" sh -c 'cd /root/quorvane && exec bash -i' ;;
+    run) shift; in_root "$run" sh -c 'cd /root/quorvane && exec "$@"' sh "$@" ;;
+    test)
+        say "make test in Debian 13, on $(git -C "$top" log -1 --format='%h %s' | cut -c1-60)"
+        in_root "$run" sh -c 'cd /root/quorvane && make test' || fail "make test failed in Debian 13"
+        say "make run without a display, in Debian 13"
+        in_root "$run" sh -c 'cd /root/quorvane && DISPLAY= WAYLAND_DISPLAY= make run' >"$here/make-run.log" 2>&1 ||
+            { cat "$here/make-run.log"; fail "make run failed in Debian 13"; }
+        if grep -i error "$here/make-run.log"; then
+            fail "make run logged an error in Debian 13 (above; .deps/debian13/make-run.log)"
+        fi
+        in_root "$run" sh -c 'cd /root/quorvane && build/tools/window-check --painted out/quorvane.png data/skerrow.bmp' ||
+            fail "make run's picture in Debian 13 is not the demo under its overlay (.deps/debian13/run/root/quorvane/out/quorvane.png)"
+        cp "$run/root/quorvane/out/quorvane.png" "$here/make-run.png"
+        say "make test and make run pass in Debian 13; make run's picture: .deps/debian13/make-run.png" ;;
+esac
