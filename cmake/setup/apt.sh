@@ -46,6 +46,7 @@ need_packages() {
 
 # The Debian mirror this machine's apt sources name (deb822 .sources files or
 # one-line .list files); with `security`, the mirror of its security suite.
+# Prints nothing where there is none.
 debian_mirror() {
     local want=${1:-main}
     { cat /etc/apt/sources.list.d/*.sources 2>/dev/null
@@ -56,5 +57,5 @@ debian_mirror() {
         /^URIs:/   { uri = $2 }
         /^Suites:/ { for (i = 2; i <= NF; i++)
                          if ((want == "security") == ($i ~ /-security$/) && uri ~ /debian(-security)?\/?$/) { print uri; exit } }
-        /^$/       { uri = "" }'
+        /^$/       { uri = "" }' || true
 }
