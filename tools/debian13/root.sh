@@ -111,19 +111,21 @@ if [ ! -f "$here/base.done" ] || [ -n "$(find "$here/base.done" -mtime +6)" ]; t
 fi
 
 # A fresh machine, the commit cloned into it. Downloaded packages and the SDL3
-# that the set-up builds there are kept beside it for the next run.
+# that the set-up builds there are kept for the next run.
 say "a fresh Debian 13 root in .deps/debian13/run"
 remove_root "$run"
 cp -a "$base" "$run"
-mkdir -p "$here/apt-archives/partial" "$here/sdl3-src" "$here/sdl3"
+mkdir -p "$here/apt-archives/partial" "$here/deps"
 mount_machine "$run"
 mount --bind "$here/apt-archives" "$run/var/cache/apt/archives"
 commit=$(git -C "$top" rev-parse HEAD)
 git clone -q --no-hardlinks "$top" "$run/root/quorvane"
 git -C "$run/root/quorvane" checkout -q --detach "$commit"
-mkdir -p "$run/root/quorvane/.deps/src" "$run/root/quorvane/.deps/sdl3"
-mount --bind "$here/sdl3-src" "$run/root/quorvane/.deps/src"
-mount --bind "$here/sdl3" "$run/root/quorvane/.deps/sdl3"
+# The clone's .deps is kept between runs for SDL3's source and builds; what
+# says a set-up has run goes, since this machine has not run it.
+rm -f "$here"/deps/setup-*.done "$here/deps/system-sdl3"
+mkdir -p "$run/root/quorvane/.deps"
+mount --bind "$here/deps" "$run/root/quorvane/.deps"
 in_root "$run" update-ca-certificates >/dev/null
 
 case $1 in
