@@ -12,6 +12,8 @@
 #                                    window-check must find the demo under its overlay
 #   tools/debian13/root.sh run CMD   CMD in a fresh root, in the clone of HEAD
 #   tools/debian13/root.sh shell     a shell there
+#   tools/debian13/root.sh again CMD CMD in the last run's root, as that run left it,
+#                                    its clone moved to HEAD (for trying a change again)
 #
 # Needs root (debootstrap, mount, chroot), through sudo otherwise. The run's root
 # stays in .deps/debian13/run, unmounted, until the next run.
@@ -27,9 +29,9 @@ who=debian13
 [ "$(id -u)" -eq 0 ] || exec sudo --preserve-env "$0" "$@"
 case ${1:-} in
     test) ;;
-    run) [ $# -ge 2 ] || fail "usage: root.sh run COMMAND..." ;;
+    run | again) [ $# -ge 2 ] || fail "usage: root.sh $1 COMMAND..." ;;
     shell) ;;
-    *) fail "usage: root.sh test | run COMMAND... | shell" ;;
+    *) fail "usage: root.sh test | run COMMAND... | shell | again COMMAND..." ;;
 esac
 
 mkdir -p "$here"
@@ -110,6 +112,19 @@ if [ ! -f "$here/base.done" ] || [ -n "$(find "$here/base.done" -mtime +6)" ]; t
     touch "$here/base.done"
 fi
 
+commit=$(git -C "$top" rev-parse HEAD)
+if [ "$1" = again ]; then
+    [ -d "$run/root/quorvane" ] || fail "no root of an earlier run in .deps/debian13/run"
+    mount_machine "$run"
+    mount --bind "$here/apt-archives" "$run/var/cache/apt/archives"
+    mount --bind "$here/deps" "$run/root/quorvane/.deps"
+    git -C "$run/root/quorvane" fetch -q "$top" "$commit"
+    git -C "$run/root/quorvane" checkout -q --detach "$commit"
+    shift
+    in_root "$run" sh -c 'cd /root/quorvane && exec "$@"' sh "$@"
+    exit
+fi
+
 # A fresh machine, the commit cloned into it. Downloaded packages and the SDL3
 # that the set-up builds there are kept for the next run.
 say "a fresh Debian 13 root in .deps/debian13/run"
@@ -118,7 +133,6 @@ cp -a "$base" "$run"
 mkdir -p "$here/apt-archives/partial" "$here/deps"
 mount_machine "$run"
 mount --bind "$here/apt-archives" "$run/var/cache/apt/archives"
-commit=$(git -C "$top" rev-parse HEAD)
 git clone -q --no-hardlinks "$top" "$run/root/quorvane"
 git -C "$run/root/quorvane" checkout -q --detach "$commit"
 # The clone's .deps is kept between runs for SDL3's source and builds; what
