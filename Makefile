@@ -38,8 +38,9 @@ test: setup-test  ## set up as needed, build, and run every test
 clean:  ## remove build/
 	rm -rf $(BUILD)
 
-# Debian's clang-format 14 with .clang-format, over every C and C++ file in the repository.
-format:  ## reformat every C and C++ file with clang-format 14
+# clang-format 19 compiled to WebAssembly, from package-lock.json (the same on every
+# machine), with .clang-format, over every C and C++ file in the repository.
+format:  ## reformat every C and C++ file with the project's clang-format (npm, package-lock.json)
 	@bash cmake/format.sh apply
 
 format-check:  ## list the C and C++ files that differ from .clang-format; fail if any

@@ -59,3 +59,17 @@ debian_mirror() {
                          if ((want == "security") == ($i ~ /-security$/) && uri ~ /debian(-security)?\/?$/) { print uri; exit } }
         /^$/       { uri = "" }' || true
 }
+
+# node and the project's node modules (package.json, fixed by package-lock.json):
+# puppeteer-core for the browser tests, clang-format for make format. Installed
+# with npm ci when the lockfile is newer than what is installed.
+need_node_modules() {
+    command -v node >/dev/null || need_packages nodejs
+    # NodeSource's nodejs carries npm; Debian's has it as a package of its own.
+    command -v npm >/dev/null || need_packages npm
+    if [ ! -f "$top/node_modules/.package-lock.json" ] ||
+        [ "$top/package-lock.json" -nt "$top/node_modules/.package-lock.json" ]; then
+        say "installing the node modules of package-lock.json (npm ci)"
+        (cd "$top" && npm ci --no-audit --no-fund --loglevel=error) || fail "npm ci failed"
+    fi
+}

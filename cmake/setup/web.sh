@@ -4,7 +4,7 @@
 #                              and brotli for the site's precompressed files
 #   cmake/setup/web.sh test    the same, plus GoogleTest's source, Chromium,
 #                              Firefox ESR and puppeteer-core (npm ci, from
-#                              package-lock.json)
+#                              package-lock.json: apt.sh's need_node_modules)
 # SDL3 is built for the browser by cmake/sdl3/build.sh web: a static library
 # with video and rendering only, patched for emscripten 3.1.6, into .deps/sdl3-web.
 #
@@ -23,13 +23,7 @@ case $what in
     build) need_packages emscripten cmake make xz-utils patch gzip brotli ;;
     test)
         need_packages emscripten cmake make xz-utils patch gzip brotli googletest chromium firefox-esr
-        # NodeSource's nodejs carries npm; Debian's has it as a package of its own.
-        command -v npm >/dev/null || need_packages npm
-        if [ ! -f "$top/node_modules/.package-lock.json" ] ||
-            [ "$top/package-lock.json" -nt "$top/node_modules/.package-lock.json" ]; then
-            say "installing puppeteer-core (npm ci)"
-            (cd "$top" && npm ci --no-audit --no-fund --loglevel=error) || fail "npm ci failed"
-        fi
+        need_node_modules
         ;;
     *) fail "unknown target '$what' (build or test)" ;;
 esac
