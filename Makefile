@@ -60,13 +60,13 @@ CLANG_BUILD := build-clang
 setup-clang:  ## install what make test-clang needs
 	@bash cmake/setup/native.sh clang
 
-test-clang: setup-clang  ## build and run every test with Clang 14, in build-clang/
+test-clang: setup-clang  ## build and run every test with Clang (the release's default), in build-clang/
 	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # make check: every test again with AddressSanitizer and UndefinedBehaviorSanitizer,
-# in build-asan/. make check COMPILER=clang builds it with Clang 14 instead, in
+# in build-asan/. make check COMPILER=clang builds it with Clang instead, in
 # build-asan-clang/: CI does, so that one build checks both the sanitizers and
 # Clang's arithmetic (make test-clang's frames). See docs/reliability.md.
 ASAN_BUILD := build-asan$(if $(filter clang,$(COMPILER)),-clang)
@@ -187,7 +187,7 @@ bench-web-sizes:  ## the site's bytes by build setting, and each setting's paint
 	@JOBS=$(JOBS) bash bench/web_sizes.sh build-wasm-sizes
 
 # make fuzz: every fuzz target (tests/fuzz/) for FUZZ_SECONDS each, built with
-# Clang 14's libFuzzer and both sanitizers in build-fuzz/. New inputs go to
+# Clang's libFuzzer and both sanitizers in build-fuzz/. New inputs go to
 # build-fuzz/corpus/, findings to build-fuzz/findings/; a finding fails the run.
 # Copy a finding into tests/fuzz/corpus/<target>/ once it is understood, so that
 # `make test` replays it ever after. make fuzz-control runs each target once
@@ -201,13 +201,13 @@ setup-fuzz:  ## install what make fuzz needs, SDL3 instrumented for the fuzzer i
 
 fuzz: setup-fuzz  ## run every fuzz target for FUZZ_SECONDS each (default 60), in build-fuzz/
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DQUORVANE_FUZZ=ON >/dev/null
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORVANE_FUZZ=ON >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS:%=fuzz_%)
 	@bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 fuzz-control: setup-fuzz  ## run each fuzz target against its deliberate fault: how soon is it caught
 	@cmake -S . -B $(FUZZ_BUILD)-control -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DQUORVANE_FUZZ=ON -DQUORVANE_FUZZ_CONTROL=ON >/dev/null
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORVANE_FUZZ=ON -DQUORVANE_FUZZ_CONTROL=ON >/dev/null
 	cmake --build $(FUZZ_BUILD)-control -j $(JOBS) --target $(FUZZ_TARGETS:%=fuzz_%)
 	@CONTROL=1 bash tests/fuzz/run.sh $(FUZZ_BUILD)-control 600 $(FUZZ_TARGETS)
 

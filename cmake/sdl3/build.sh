@@ -76,7 +76,7 @@ case $target in
         # Coverage and both sanitizers inside SDL, so the overlay target sees into
         # its BMP reader, blitters and software renderer.
         flags="-g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
-        options=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
                  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DSDL_SHARED=OFF -DSDL_STATIC=ON
                  "${console[@]}") ;;
     control)

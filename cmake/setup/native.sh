@@ -27,7 +27,7 @@ wayland=(weston libegl-mesa0 libgl1-mesa-dri)
 case $what in
     run)   packages=("${base[@]}" "${video[@]}" xvfb) ;;
     test)  packages=("${base[@]}" "${video[@]}" xvfb "${wayland[@]}" libgtest-dev valgrind) ;;
-    clang) packages=("${base[@]}" "${video[@]}" xvfb "${wayland[@]}" libgtest-dev valgrind clang libclang-rt-14-dev) ;;
+    clang) packages=("${base[@]}" "${video[@]}" xvfb "${wayland[@]}" libgtest-dev valgrind clang libclang-rt-dev) ;;
     bench) packages=("${base[@]}" "${video[@]}" xvfb libbenchmark-dev) ;;
     *) fail "unknown target '$what' (run, test, clang, bench)" ;;
 esac
