@@ -17,18 +17,10 @@ fi
 
 echo "run: no display here, so the demo runs in a virtual X server for $seconds seconds"
 command -v Xvfb >/dev/null || { echo "run: Xvfb is missing (Debian: apt-get install xvfb)" >&2; exit 1; }
+. "$top/tools/run/window.sh"
 tmp=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$tmp"' EXIT
-Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-# The number is complete once its newline is there.
-for _ in $(seq 100); do [ "$(wc -l <"$tmp/display")" -ge 1 ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "run: the virtual X server did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(cat "$tmp/display")
-# The only display is the one just started: SDL would try Wayland first and
-# complain that this session has none.
-export SDL_VIDEO_DRIVER=x11
-unset WAYLAND_DISPLAY
+trap 'stop_display; rm -rf "$tmp"' EXIT
+start_display "$tmp"
 
 "$bin" &
 demo=$!
