@@ -105,6 +105,11 @@ $(CROSS_TARGETS:%=cross-test-%): cross-test-%:
 	@$(if $(filter $*,$(CROSS_SLOW)),true,echo "$*: slow tests not in today's turn (make cross-test-all runs them)")
 	cd build-$* && ctest --output-on-failure --no-tests=error -j $(JOBS) $(if $(filter $*,$(CROSS_SLOW)),,-LE slow)
 
+# The README's commands, each run as written and its result looked at (tests/readme/run.sh).
+.PHONY: readme-test
+readme-test:  ## run every command of the README as written and look at each result as a person would
+	@bash tests/readme/run.sh
+
 # A newcomer on Debian 13: a fresh root made with debootstrap (tools/debian13/),
 # HEAD cloned into it, make test, then make run without a display, judged.
 .PHONY: test-debian13

@@ -7,9 +7,8 @@
 # certificates as this one does. Downloaded packages are kept for the next run.
 #
 #   tools/debian13/root.sh test      HEAD's commit cloned into a fresh root: make
-#                                    test, then make run without a display, whose
-#                                    log must hold no error and whose picture
-#                                    window-check must find the demo under its overlay
+#                                    test, then make run without a display, checked
+#                                    as make readme-test checks it
 #   tools/debian13/root.sh run CMD   CMD in a fresh root, in the clone of HEAD
 #   tools/debian13/root.sh shell     a shell there
 #   tools/debian13/root.sh again CMD CMD in the last run's root, as that run left it,
@@ -148,14 +147,9 @@ case $1 in
     test)
         say "make test in Debian 13, on $(git -C "$top" log -1 --format='%h %s' | cut -c1-60)"
         in_root "$run" sh -c 'cd /root/quorvane && make test' || fail "make test failed in Debian 13"
-        say "make run without a display, in Debian 13"
-        in_root "$run" sh -c 'cd /root/quorvane && DISPLAY= WAYLAND_DISPLAY= make run' >"$here/make-run.log" 2>&1 ||
-            { cat "$here/make-run.log"; fail "make run failed in Debian 13"; }
-        if grep -i error "$here/make-run.log"; then
-            fail "make run logged an error in Debian 13 (above; .deps/debian13/make-run.log)"
-        fi
-        in_root "$run" sh -c 'cd /root/quorvane && build/tools/window-check --painted out/quorvane.png data/skerrow.bmp' ||
-            fail "make run's picture in Debian 13 is not the demo under its overlay (.deps/debian13/run/root/quorvane/out/quorvane.png)"
+        say "make run without a display, in Debian 13, as the README's commands are checked"
+        in_root "$run" sh -c "cd /root/quorvane && bash tests/readme/run.sh 'make run'" ||
+            fail "make run in Debian 13 did not show the demo under its overlay, or logged an error"
         cp "$run/root/quorvane/out/quorvane.png" "$here/make-run.png"
         say "make test and make run pass in Debian 13; make run's picture: .deps/debian13/make-run.png" ;;
 esac
