@@ -88,9 +88,18 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
     // SDL works a row's bytes out in size_t and keeps them in an int: 2^29 pixels of
     // 32 bits make 2^31, which the int holds as -2^31. SDL allocates and zeroes the
     // 2 GiB it worked out, reads no pixel, and hands back the surface; drawn by the
-    // software renderer it crashed the program. (2^30 pixels make a pitch of 0 and
-    // cost 4 GiB; no header shows the wrap for less than 2 GiB.)
-    const Bytes pitchWraps = withHeader(bmp::encode(blocks(1, 1, 1, {red}), Layout::Xrgb32), 18, 1u << 29);
+    // software renderer it crashed the program. No header shows the wrap for less
+    // than 2 GiB. Past 4 GiB the int keeps what is left over, a pitch of a few bytes
+    // that SDL reads the one row with: 0 for 2^30 pixels of 32 bits and 4 for
+    // 2^30 + 1, the same for 24 bits at (2^32 - 1) / 3 and one more, each costing
+    // 4 GiB. Only these tell a row's bytes worked out in 64 bits from the same in
+    // an int, where w times 32 bits wraps as well (to 0 or 32; w times 24 to -8 or
+    // 16), leaving a row the small pitch seems to hold; 2^29 pixels make 0 there,
+    // and their pitch of -2^31 is refused either way.
+    const auto wide = [&](Layout layout, uint32_t width) {
+        return file(withHeader(bmp::encode(blocks(1, 1, 1, {red}), layout), 18, width));
+    };
+    const uint32_t thirdOf2To32 = 1431655765; // 3 times it is 2^32 - 1
     // Run-length coded (8-bit RLE) with runs that go on past the picture's edge and end.
     Bytes rle = indexed8;
     put32At(rle, 30, 1);
@@ -114,10 +123,30 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
         {"height -2^31", file(withHeader(rgb24, 22, uint32_t(INT_MIN))), Outcome::Refused, {}},
         {"unsupported bits per pixel (7)", file(withHeader(rgb24, 28, 7)), Outcome::Refused, {}},
         {"32-bit, 2^29 x 1: the row pitch wraps",
-         file(pitchWraps),
+         wide(Layout::Xrgb32, 1u << 29),
          Outcome::Refused,
          {},
          "Overlay load error: Unreadable picture: 536870912 x 1 pixels, -2147483648 bytes a row\n"},
+        {"32-bit, 2^30 x 1: the pitch wraps to 0",
+         wide(Layout::Xrgb32, 1u << 30),
+         Outcome::Refused,
+         {},
+         "Overlay load error: Unreadable picture: 1073741824 x 1 pixels, 0 bytes a row\n"},
+        {"32-bit, 2^30 + 1 x 1: the pitch wraps to 4",
+         wide(Layout::Xrgb32, (1u << 30) + 1),
+         Outcome::Refused,
+         {},
+         "Overlay load error: Unreadable picture: 1073741825 x 1 pixels, 4 bytes a row\n"},
+        {"24-bit, (2^32 - 1) / 3 x 1: wraps to 0",
+         wide(Layout::Rgb24, thirdOf2To32),
+         Outcome::Refused,
+         {},
+         "Overlay load error: Unreadable picture: 1431655765 x 1 pixels, 0 bytes a row\n"},
+        {"24-bit, (2^32 + 2) / 3 x 1: wraps to 4",
+         wide(Layout::Rgb24, thirdOf2To32 + 1),
+         Outcome::Refused,
+         {},
+         "Overlay load error: Unreadable picture: 1431655766 x 1 pixels, 4 bytes a row\n"},
         {"more palette colours than the depth allows", file(withHeader(indexed8, 46, 100000)), Outcome::Either, {}},
         {"4-bit pixels past the palette", file(pastPalette4), Outcome::Either, {}},
         {"8-bit pixels past the palette", file(pastPalette8), Outcome::Refused, {}},

@@ -65,6 +65,27 @@ TEST(SineAndCosine, AreCorrectlyRoundedOnTheHardCases)
     }
 }
 
+// Every binade, from the smallest subnormals to the largest floats: its two ends,
+// one between, and, where the reduction works, the floats nearest a multiple of
+// pi/2 and nearest an odd multiple of pi/4. The reduction takes a path of its own
+// in some binades, and a fault there bends that binade's results alone. The
+// expected bits are MPFR's for the positive floats; -x has the negated sine and
+// the same cosine, since rounding to nearest is symmetric.
+const Case binades[] = {
+#include "found_trig_binades.inc"
+};
+
+TEST(SineAndCosine, AreCorrectlyRoundedInEveryBinadeAndSign)
+{
+    for (const Case &c : binades) {
+        for (const uint32_t sign : {0u, 0x80000000u}) {
+            const float x = floatOf(c.x | sign);
+            EXPECT_EQ(bitsOf(roundedSin(x)), c.sine ^ sign) << "sin of " << c.what << std::hexfloat << " (" << x << ")";
+            EXPECT_EQ(bitsOf(roundedCos(x)), c.cosine) << "cos of " << c.what << std::hexfloat << " (" << x << ")";
+        }
+    }
+}
+
 // The reduced argument is x - q pi/2 for the nearest whole q, as a double-double
 // whose low part the accurate path reads. Past half a quadrant the reduction
 // counts from the next one and negates what it has, both parts. Checked in 64
