@@ -108,6 +108,7 @@ check() {
 passed=0 failed=0
 for cmd in "${commands[@]}"; do
     say "$cmd"
+    : >"$log"
     if check "$cmd"; then
         passed=$((passed + 1))
     else
