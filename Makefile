@@ -116,6 +116,14 @@ readme-test:  ## run every command of the README as written and look at each res
 test-debian13:  ## make test and make run without a display in a fresh Debian 13 root (needs root: debootstrap, chroot)
 	@bash tools/debian13/root.sh test
 
+# The frame tests' reference: hashes and frames painted by this build, which must
+# be the reference build (GCC on x86-64), into tests/fixtures/.
+.PHONY: record-frames
+record-frames: setup-test  ## take the frame tests' reference hashes and frames anew from this build (GCC on x86-64)
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) --target unit_tests
+	QUORVANE_RECORD_FRAMES=$(CURDIR)/tests/fixtures $(BUILD)/tests/unit_tests --gtest_filter='FramesRecord.*'
+
 # The README's picture, taken from the running demo in a virtual X server.
 screenshot: build  ## take docs/screenshot.png from the running demo in a virtual X server
 	@DISPLAY= WAYLAND_DISPLAY= SECONDS_TO_RUN=8 SHOT=$(CURDIR)/docs/screenshot.png bash tools/run/run-demo.sh $(BUILD)/quorvane

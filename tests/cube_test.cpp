@@ -460,7 +460,7 @@ struct FoundShape {
     const char *what;
 };
 const FoundShape foundShapes[] = {
-#include "found_shapes.inc"
+#include "fixtures/found_shapes.inc"
 };
 
 TEST(RestoreShape, RebuildsOnlyPastABound)

@@ -78,9 +78,10 @@ inline void match(BitWriter &bw, int length, int distance)
     bw.bits(uint32_t(distance - distBase[d]), distExtra[d]);
 }
 
-// Only two kinds of repeat are looked for, which is all a chart or a screenshot
-// of flat colours has: a run of one pixel (`step` bytes), and a stretch equal to
-// the row above (`stride` bytes).
+// Only the repeats a chart, a screenshot or a frame of flat colours has are
+// looked for: a run of one pixel (`step` bytes) or of two alternating ones (a
+// chequer), and a stretch equal to the row above or to the one above that (a
+// chequer's rows alternate).
 inline std::vector<uint8_t> deflateFixed(const std::vector<uint8_t> &data, int step, int stride)
 {
     BitWriter bw;
@@ -90,7 +91,7 @@ inline std::vector<uint8_t> deflateFixed(const std::vector<uint8_t> &data, int s
     size_t i = 0;
     while (i < n) {
         size_t best = 0, bestDistance = 0;
-        for (size_t d : {size_t(step), size_t(stride)}) {
+        for (size_t d : {size_t(step), size_t(2 * step), size_t(stride), size_t(2 * stride)}) {
             if (d > i || d > 32768)
                 continue;
             size_t len = 0;

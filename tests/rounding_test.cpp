@@ -133,7 +133,7 @@ struct FoundProjection {
     const char *misreading;
 };
 const FoundProjection foundProjections[] = {
-#include "found_projections.inc"
+#include "fixtures/found_projections.inc"
 };
 
 TEST(Rounding, ProjectRoundsBeforeItTruncates)
@@ -236,7 +236,7 @@ struct FoundFill {
     const char *misreading;
 };
 const FoundFill foundFills[] = {
-#include "found_fills.inc"
+#include "fixtures/found_fills.inc"
 };
 
 TEST(Rounding, FillWeighsAndInterpolatesAsWritten)

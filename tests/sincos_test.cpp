@@ -72,7 +72,7 @@ TEST(SineAndCosine, AreCorrectlyRoundedOnTheHardCases)
 // expected bits are MPFR's for the positive floats; -x has the negated sine and
 // the same cosine, since rounding to nearest is symmetric.
 const Case binades[] = {
-#include "found_trig_binades.inc"
+#include "fixtures/found_trig_binades.inc"
 };
 
 TEST(SineAndCosine, AreCorrectlyRoundedInEveryBinadeAndSign)

@@ -36,7 +36,7 @@ struct FoundTick {
     const char *misreading;
 };
 const FoundTick foundTicks[] = {
-#include "found_ticks.inc"
+#include "fixtures/found_ticks.inc"
 };
 
 // The misreading a found tick was searched for, by its name.

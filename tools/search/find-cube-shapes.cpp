@@ -1,8 +1,8 @@
 // find-cube-shapes: drifted cubes just inside and just outside each of the four
 // bounds restoreCubeShape keeps (a vertex's distance from the centre, an edge's
-// length, each within 1 % of the true cube's), written to tests/found_shapes.inc.
+// length, each within 1 % of the true cube's), written to tests/fixtures/found_shapes.inc.
 //
-//   find-cube-shapes > tests/found_shapes.inc
+//   find-cube-shapes > tests/fixtures/found_shapes.inc
 //
 // The true cube has half edge 0.8f, which as a double lies 1.5e-8 relative above
 // 0.8; the squared lengths are compared, so the bounds are 0.99^2 and 1.01^2 of
@@ -161,7 +161,8 @@ void print(const V v[8], bool rebuilt, const char *what)
 
 int main()
 {
-    std::printf("// Made by tools/search/find-cube-shapes.cpp: drifted cubes at restoreCubeShape's bounds.\n");
+    std::printf("// Made by `build/tools/find-cube-shapes > tests/fixtures/found_shapes.inc` "
+                "(tools/search/find-cube-shapes.cpp):\n// drifted cubes at restoreCubeShape's bounds.\n");
     std::mt19937_64 rng(2026);
     std::uniform_real_distribution<double> angle(-3.1, 3.1);
     const struct {

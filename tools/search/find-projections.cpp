@@ -1,10 +1,10 @@
 // Searches points for which projectVec3 evaluated in double, rather than with a
 // 64-bit significand, truncates to another column or row (tests/reference.h's
 // misreadings "X in double" and "Y in double"), and prints them as the table
-// tests/found_projections.inc. Built with the program, for x86, where long double
+// tests/fixtures/found_projections.inc. Built with the program, for x86, where long double
 // is x87's:
 //
-//   build/tools/find-projections > tests/found_projections.inc
+//   build/tools/find-projections > tests/fixtures/found_projections.inc
 //
 // The product v * s * 30 is exact in both; only the sum with the centre rounds,
 // and double's rounding differs where it lands exactly on a float midpoint just
@@ -33,7 +33,8 @@ int main()
 {
     std::mt19937_64 random(20261214);
     std::uniform_int_distribution<uint32_t> significand(0, (1u << 23) - 1);
-    std::printf("// Made by tools/search/find-projections.cpp: points where projectVec3 in double differs.\n");
+    std::printf("// Made by `build/tools/find-projections > tests/fixtures/found_projections.inc` "
+                "(tools/search/find-projections.cpp):\n// points where projectVec3 in double differs.\n");
     for (int axis = 0; axis < 2; ++axis) {
         const int centre = axis == 0 ? 160 : 120, sign = axis == 0 ? 1 : -1;
         float taken[3] = {}; // a different s for each point

@@ -1,8 +1,8 @@
 // Picks a few floats from every binade, from the smallest subnormals to the
 // largest floats, and prints them with their correctly rounded sines and cosines,
-// computed with MPFR, as the table tests/found_trig_binades.inc:
+// computed with MPFR, as the table tests/fixtures/found_trig_binades.inc:
 //
-//   build/tools/find-trig-binades > tests/found_trig_binades.inc
+//   build/tools/find-trig-binades > tests/fixtures/found_trig_binades.inc
 //
 // The sine and cosine take a path of their own in some binades (in one the
 // reduction's fraction moves up by whole words, in another the quadrant's two bits
@@ -108,7 +108,8 @@ std::string binade(int k) { return "[2^" + std::to_string(k) + ", 2^" + std::to_
 
 int main()
 {
-    std::printf("// Made by tools/search/find-trig-binades.cpp: floats of every binade, MPFR's sines and cosines.\n");
+    std::printf("// Made by `build/tools/find-trig-binades > tests/fixtures/found_trig_binades.inc` "
+                "(tools/search/find-trig-binades.cpp):\n// floats of every binade, MPFR's sines and cosines.\n");
     uint32_t random = 0x2545F491; // xorshift32, for the float between the ends
     for (int k = -149; k <= 127; ++k) {
         // The binade's bit patterns: j + 1 significant bits below 2^-126, exponent
