@@ -18,6 +18,7 @@
 
 #include <SDL3/SDL_timer.h>
 
+#include "cube.h"
 #include "draw.h"
 #include "main.h"
 

@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include "cube.h"
 #include "draw.h"
 #include "floor.h"
 #include "main.h"

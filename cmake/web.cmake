@@ -55,7 +55,7 @@ endfunction()
 
 # What the site serves, each file beside its gzip and brotli forms for servers
 # that send those to browsers that take them (tools/run/serve-web.mjs does).
-add_executable(quorvane src/web.cpp src/main.cpp ${painters})
+add_executable(quorvane src/web.cpp ${program_units})
 target_include_directories(quorvane PRIVATE src)
 target_link_libraries(quorvane PRIVATE SDL3::SDL3-static)
 target_link_options(quorvane PRIVATE ${web_link_options})
@@ -87,8 +87,8 @@ install(FILES ${site} ${compressed} DESTINATION .)
 # (bench/web_floor.cpp). Never installed.
 set(hooks ${PROJECT_SOURCE_DIR}/tests/web/hooks.cpp bench/floor.cpp bench/web_bench.cpp)
 set(hook_options -Wl,--wrap=SDL_GetTicks -Wl,--wrap=SDL_RenderPresent)
-add_executable(quorvane-test src/web.cpp src/main.cpp ${painters} ${hooks})
-add_executable(quorvane-floor bench/web_floor.cpp src/main.cpp ${painters} ${hooks})
+add_executable(quorvane-test src/web.cpp ${program_units} ${hooks})
+add_executable(quorvane-floor bench/web_floor.cpp ${program_units} ${hooks})
 foreach(page quorvane-test quorvane-floor)
     target_include_directories(${page} PRIVATE src bench tests)
     target_link_libraries(${page} PRIVATE SDL3::SDL3-static)
@@ -98,7 +98,7 @@ add_web_page(test.html quorvane-test)
 add_web_page(floor.html quorvane-floor)
 
 # The painters' unit tests and frame tests, under node.
-add_library(quorvane_core STATIC src/main.cpp ${painters})
+add_library(quorvane_core STATIC ${program_units})
 target_compile_definitions(quorvane_core PUBLIC SDL_MAIN_HANDLED)
 target_include_directories(quorvane_core PUBLIC src)
 target_link_libraries(quorvane_core PUBLIC SDL3::SDL3-static)

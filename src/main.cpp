@@ -3,7 +3,9 @@
 // window, with an overlay picture on top whose pure black lets the frame through.
 //
 // This unit holds the entry and the frame loop, the cube's model and its two
-// transforms, the depth buffer and the triangle fill.
+// transforms, the depth buffer and the triangle fill. The overlay picture's
+// reading (overlay.cpp) and the cube's shape kept over very long runs
+// (cube_shape.cpp) sit beside it.
 //
 // Floating point is evaluated with a 64-bit significand and rounded to float or
 // double only where a value is stored, as x87 code does: Wide (extended.h) is
@@ -19,9 +21,12 @@
 #include <SDL3/SDL.h>
 #include <SDL3/SDL_main.h>
 
+#include "cube.h"
+#include "cube_shape.h"
 #include "draw.h"
 #include "extended.h" // Wide: x87's long double where the compiler has it, else Extended64
 #include "main.h"
+#include "overlay.h"
 #include "road.h"
 #include "sincos.h" // correctly rounded, so the turn is the same on every platform
 
@@ -250,73 +255,6 @@ void drawFilledTriangle(Vec2 p0, Vec2 p1, Vec2 p2, float z0, float z1, float z2,
 // before filling, from the frame's centre to the left and up.
 constexpr int cubeOffsetX = -95, cubeOffsetY = 20;
 
-// The accumulated rotation rounds every vertex to float every frame, so the cube
-// slowly wears: with the C library's sines, which lean outward, it grew and
-// sheared within hundreds of millions of frames; with correctly rounded ones it
-// kept within 1 % for the 10^9 frames measured (tools/verify/cube-drift.cpp), and this
-// stays as the safety net for longer runs than that. While every vertex's
-// distance from the origin and every edge is within 1 % of the true cube the
-// vertices are left exactly as the arithmetic made them. Past that they are
-// rebuilt as the true cube, turned the way the drifted vertices point, so the
-// spin goes on without a jump.
-bool restoreCubeShape(Vec3 verts[8])
-{
-    static const int edges[12][2] = {
-        {0, 1}, {3, 2}, {4, 5}, {7, 6}, // along the model's x
-        {0, 3}, {1, 2}, {4, 7}, {5, 6}, // along y
-        {0, 4}, {1, 5}, {2, 6}, {3, 7}, // along z
-    };
-    const double half = double(0.8f);
-    const double radius2 = 3 * half * half, edge2 = 4 * half * half;
-    const double low = 0.99 * 0.99, high = 1.01 * 1.01;
-    auto within = [&](double length2, double ideal2) { return length2 >= low * ideal2 && length2 <= high * ideal2; };
-
-    bool inShape = true;
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 &v = verts[i];
-        inShape = inShape && within(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z, radius2);
-    }
-    double axis[3][3] = {}; // sums of the four edges along each model axis
-    for (int e = 0; e < 12; ++e) {
-        const Vec3 &a = verts[edges[e][0]], &b = verts[edges[e][1]];
-        const double d[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
-        inShape = inShape && within(d[0] * d[0] + d[1] * d[1] + d[2] * d[2], edge2);
-        for (int k = 0; k < 3; ++k)
-            axis[e / 4][k] += d[k];
-    }
-    if (inShape)
-        return false;
-
-    // Gram-Schmidt on the x and y directions; z follows from them, since a
-    // rotation keeps the cube right-handed.
-    auto normalise = [](double v[3]) {
-        const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        for (int k = 0; k < 3; ++k)
-            v[k] /= n;
-    };
-    double *ex = axis[0], *ey = axis[1], ez[3];
-    normalise(ex);
-    const double along = ey[0] * ex[0] + ey[1] * ex[1] + ey[2] * ex[2];
-    for (int k = 0; k < 3; ++k)
-        ey[k] -= along * ex[k];
-    normalise(ey);
-    ez[0] = ex[1] * ey[2] - ex[2] * ey[1];
-    ez[1] = ex[2] * ey[0] - ex[0] * ey[2];
-    ez[2] = ex[0] * ey[1] - ex[1] * ey[0];
-
-    for (int i = 0; i < 8; ++i) {
-        // The model's signs: +x on vertices 1, 2, 5, 6; +y on 2, 3, 6, 7; +z on 4 to 7.
-        const double sx = (i == 1 || i == 2 || i == 5 || i == 6) ? half : -half;
-        const double sy = (i == 2 || i == 3 || i == 6 || i == 7) ? half : -half;
-        const double sz = i >= 4 ? half : -half;
-        double p[3];
-        for (int k = 0; k < 3; ++k)
-            p[k] = sx * ex[k] + sy * ey[k] + sz * ez[k];
-        verts[i] = {float(p[0]), float(p[1]), float(p[2])};
-    }
-    return true;
-}
-
 bool turnCube()
 {
     // Three separate readings, so the angles may come from different milliseconds.
@@ -380,54 +318,6 @@ void paintFrame()
     drawRoad(pixels);
     renderCube();
 }
-
-// A picture SDL cannot have read right: no rows, no pixel memory, or rows
-// closer together than a row's bytes. SDL works a surface's pitch out in size_t
-// and keeps it in an int, so a header declaring 2^30 x 1 pixels of 32 bits comes
-// back as a surface with a pitch of 0 (and a width nearer 2^29 with a negative
-// one), from which the reader has read no pixel at all.
-static bool unreadable(const SDL_Surface *surface)
-{
-    const int64_t rowBytes = (int64_t(surface->w) * SDL_BITSPERPIXEL(surface->format) + 7) / 8;
-    return surface->w <= 0 || surface->h <= 0 || !surface->pixels || surface->pitch < rowBytes;
-}
-
-// The overlay is drawn over the whole window with pure black (0, 0, 0) see-through.
-// A picture that cannot be loaded is reported once and the demo runs without it.
-SDL_Texture *overlayTexture(SDL_Renderer *renderer, SDL_Surface *surface)
-{
-    if (surface && unreadable(surface)) {
-        const int w = surface->w, h = surface->h, pitch = surface->pitch;
-        SDL_DestroySurface(surface);
-        SDL_SetError("Unreadable picture: %d x %d pixels, %d bytes a row", w, h, pitch);
-        surface = nullptr;
-    }
-    if (surface && SDL_ISPIXELFORMAT_INDEXED(surface->format)) {
-        // A colour key on an indexed picture names one palette index, and black
-        // may sit at any index, or at several. Keyed in direct colour, every
-        // pure black pixel goes, whichever index it came from.
-        SDL_Surface *direct = SDL_ConvertSurface(surface, SDL_PIXELFORMAT_XRGB8888);
-        SDL_DestroySurface(surface);
-        surface = direct;
-    }
-    if (!surface) {
-        SDL_Log("Overlay load error: %s", SDL_GetError());
-        return nullptr;
-    }
-    const Uint32 key = SDL_MapRGB(SDL_GetPixelFormatDetails(surface->format), nullptr, 0, 0, 0);
-    SDL_SetSurfaceColorKey(surface, true, key);
-    SDL_Texture *overlay = SDL_CreateTextureFromSurface(renderer, surface);
-    SDL_DestroySurface(surface); // the texture holds its own copy
-    if (!overlay) {
-        SDL_Log("Overlay load error: %s", SDL_GetError());
-        return nullptr;
-    }
-    SDL_SetTextureScaleMode(overlay, SDL_SCALEMODE_NEAREST);
-    SDL_SetTextureBlendMode(overlay, SDL_BLENDMODE_BLEND);
-    return overlay;
-}
-
-SDL_Texture *loadOverlay(SDL_Renderer *renderer) { return overlayTexture(renderer, SDL_LoadBMP("data/skerrow.bmp")); }
 
 // Set-up in the order its failures are reported. The frame is to show as sharp
 // 4 x 4 blocks and replace whatever the window held: textures default to linear

@@ -458,6 +458,7 @@ TEST(X11Window, ShowsTheFrameUnderTheOverlayAndClosesLikeAPerson)
 // process, frame after frame, with the tick advancing inside frames (one
 // millisecond every seven reads) so stripes change mid-frame and the cube turns.
 
+#include "cube.h"
 #include "draw.h"
 #include "main.h"
 #include "road.h"

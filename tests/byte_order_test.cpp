@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "bmp.h"
+#include "cube.h"
 #include "frame_check.h"
 #include "main.h"
+#include "overlay.h"
 #include "ticks.h"
 
 namespace {

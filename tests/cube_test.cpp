@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "cube.h"
+#include "cube_shape.h"
 #include "draw.h"
 #include "frame_check.h"
 #include "main.h"

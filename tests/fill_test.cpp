@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "cube.h"
 #include "draw.h"
 #include "main.h"
 #include "reference.h"

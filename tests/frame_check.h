@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cube.h"
 #include "draw.h"
 #include "main.h"
 #include "road.h"

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "cube.h"
 #include "draw.h"
 #include "frame_check.h"
 #include "main.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cube.h"
 #include "frame_check.h"
 #include "main.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cube.h"
 #include "frame_check.h"
 #include "main.h"
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "cube.h"
 #include "extended.h"
 #include "main.h"   // Vec2, Vec3
 #include "sincos.h" // the turn's sines and cosines, checked on their own by sincos_test.cpp and make verify-trig

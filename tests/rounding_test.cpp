@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "cube.h"
 #include "main.h"
 #include "reference.h"
 #include "sincos.h"

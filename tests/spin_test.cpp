@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "cube.h"
 #include "frame_check.h"
-#include "main.h"
 #include "reference.h"
 #include "ticks.h"
 

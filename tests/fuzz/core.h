@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "cube.h"
 #include "main.h"
 
 // The fields are named apart from the painters' names, which the second build

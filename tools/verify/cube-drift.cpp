@@ -10,7 +10,7 @@
 
 #include <SDL3/SDL_timer.h>
 
-#include "main.h"
+#include "cube.h"
 
 namespace {
 uint64_t now = 0;
