@@ -450,7 +450,7 @@ TEST(RestoreShape, RebuildsATwistedCubeAlongItsAverageEdges)
         EXPECT_LT(length(v[i], truth[i]), 1e-5) << "vertex " << i;
 }
 
-// Drifted cubes at each bound, from tools/search/find-cube-shapes.cpp: one length
+// Drifted cubes at each bound, from tests/search/find-cube-shapes.cpp: one length
 // (a distance from the centre, or the four edges along one axis) just inside or
 // just outside, every other length well within. The squared lengths are compared
 // with the squared bounds, and the ideal is the float 0.8f's: the shapes just

@@ -5,7 +5,7 @@
 // misreadings: a value kept wide past its rounding point or rounded early,
 // evaluated in double, a product rounded on its own, a sum in another order, a
 // comparison made strict, a constant of another precision. The tests draw
-// inputs, and tools/search/ searches them, on which a misreading gives another
+// inputs, and tests/search/ searches them, on which a misreading gives another
 // result; the painters must give the formula's result on all of them.
 //
 // Used by the painters' unit tests, by the comparisons of Extended64 with x87

@@ -125,7 +125,7 @@ TEST(Rounding, RotateRoundsEachFormulaOnceWhereItIsStored)
 // ---------------------------------------------------------------------------
 // projectVec3
 
-// Points searched by tools/search/find-projections.cpp: the sum with the centre in
+// Points searched by tests/search/find-projections.cpp: the sum with the centre in
 // double lands exactly on the float midpoint below the centre's column or row.
 // Elsewhere the draw would meet such a point about once in 2^27 aimed tries.
 struct FoundProjection {
@@ -228,7 +228,7 @@ Triangle drawTriangle(Draw &draw)
     return t;
 }
 
-// Pixels searched by tools/search/find-fills.cpp for the misreadings that only huge
+// Pixels searched by tests/search/find-fills.cpp for the misreadings that only huge
 // triangles tell apart, at pixels the draw below would not meet: w2 exactly at
 // the tolerance, and 1 - w0 off by 2^-53 in double.
 struct FoundFill {

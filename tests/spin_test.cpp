@@ -29,7 +29,7 @@ Angles anglesOf(const uint64_t t[3], reference::AngleReading how = reference::An
     return Formula::angles(t, how);
 }
 
-// Ticks searched by tools/search/find-ticks.cpp, where a misreading that differs only
+// Ticks searched by tests/search/find-ticks.cpp, where a misreading that differs only
 // through a double rounding gives another angle.
 struct FoundTick {
     uint64_t t;

@@ -4,7 +4,7 @@
 // tests/fixtures/found_projections.inc. Built with the program, for x86, where long double
 // is x87's:
 //
-//   build/tools/find-projections > tests/fixtures/found_projections.inc
+//   build/tests/search/find-projections > tests/fixtures/found_projections.inc
 //
 // The product v * s * 30 is exact in both; only the sum with the centre rounds,
 // and double's rounding differs where it lands exactly on a float midpoint just
@@ -33,8 +33,8 @@ int main()
 {
     std::mt19937_64 random(20261214);
     std::uniform_int_distribution<uint32_t> significand(0, (1u << 23) - 1);
-    std::printf("// Made by `build/tools/find-projections > tests/fixtures/found_projections.inc` "
-                "(tools/search/find-projections.cpp):\n// points where projectVec3 in double differs.\n");
+    std::printf("// Made by `build/tests/search/find-projections > tests/fixtures/found_projections.inc` "
+                "(tests/search/find-projections.cpp):\n// points where projectVec3 in double differs.\n");
     for (int axis = 0; axis < 2; ++axis) {
         const int centre = axis == 0 ? 160 : 120, sign = axis == 0 ? 1 : -1;
         float taken[3] = {}; // a different s for each point

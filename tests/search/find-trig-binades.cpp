@@ -2,7 +2,7 @@
 // largest floats, and prints them with their correctly rounded sines and cosines,
 // computed with MPFR, as the table tests/fixtures/found_trig_binades.inc:
 //
-//   build/tools/find-trig-binades > tests/fixtures/found_trig_binades.inc
+//   build/tests/search/find-trig-binades > tests/fixtures/found_trig_binades.inc
 //
 // The sine and cosine take a path of their own in some binades (in one the
 // reduction's fraction moves up by whole words, in another the quadrant's two bits
@@ -108,8 +108,8 @@ std::string binade(int k) { return "[2^" + std::to_string(k) + ", 2^" + std::to_
 
 int main()
 {
-    std::printf("// Made by `build/tools/find-trig-binades > tests/fixtures/found_trig_binades.inc` "
-                "(tools/search/find-trig-binades.cpp):\n// floats of every binade, MPFR's sines and cosines.\n");
+    std::printf("// Made by `build/tests/search/find-trig-binades > tests/fixtures/found_trig_binades.inc` "
+                "(tests/search/find-trig-binades.cpp):\n// floats of every binade, MPFR's sines and cosines.\n");
     uint32_t random = 0x2545F491; // xorshift32, for the float between the ends
     for (int k = -149; k <= 127; ++k) {
         // The binade's bit patterns: j + 1 significant bits below 2^-126, exponent

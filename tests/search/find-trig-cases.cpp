@@ -6,7 +6,7 @@
 // it, or trusting the fast value closer to a midpoint than its error allows)
 // would get wrong, and the frames may never meet one.
 //
-//   build/tools/find-trig-cases
+//   build/tests/search/find-trig-cases
 //
 // The correct results are roundedSin's and roundedCos's own, which `make
 // verify-trig` checks against MPFR for every float.
@@ -37,7 +37,7 @@ int main()
 {
     const int most = 4; // of each kind
     int wrong[2] = {0, 0}, trusted[2] = {0, 0};
-    std::printf("// Made by tools/search/find-trig-cases.cpp: where the fast path alone rounds wrongly.\n");
+    std::printf("// Made by tests/search/find-trig-cases.cpp: where the fast path alone rounds wrongly.\n");
     // Every positive float from 2^-12 up (below it sin x rounds to x and cos x to
     // 1 whatever the path), until enough of each kind are found.
     for (uint32_t b = 0x39800000; b < 0x7F800000; ++b) {

@@ -3,7 +3,7 @@
 // prints them as the table tests/fixtures/found_ticks.inc. Built with the program, for x86,
 // where long double is x87's:
 //
-//   build/tools/find-ticks > tests/fixtures/found_ticks.inc
+//   build/tests/search/find-ticks > tests/fixtures/found_ticks.inc
 //
 // The misreadings are the ones whose results differ only through a double
 // rounding: angleY's product formed in double instead of with a 64-bit
@@ -42,8 +42,8 @@ int main()
 {
     const int most = 6; // of each
     int y = 0, z = 0;
-    std::printf("// Made by `build/tools/find-ticks > tests/fixtures/found_ticks.inc` "
-                "(tools/search/find-ticks.cpp):\n// ticks where a misread angle differs.\n");
+    std::printf("// Made by `build/tests/search/find-ticks > tests/fixtures/found_ticks.inc` "
+                "(tests/search/find-ticks.cpp):\n// ticks where a misread angle differs.\n");
     // Midpoints of floats from 600 up: angles after a week or more of running.
     for (float f = 600.0f; f < 65536.0f && z < most; f = std::nextafter(f, 65536.0f)) {
         const long double m = ((long double)f + std::nextafter(f, 65536.0f)) / 2;

@@ -2,7 +2,7 @@
 // gives another result, and prints them as the table tests/fixtures/found_fills.inc.
 // Built with the program, for x86, where long double is x87's:
 //
-//   build/tools/find-fills > tests/fixtures/found_fills.inc
+//   build/tests/search/find-fills > tests/fixtures/found_fills.inc
 //
 // Two misreadings need pixels that random triangles almost never meet:
 // - The remainder weight's test made strict. It tells only where w2 is exactly
@@ -52,8 +52,8 @@ int main()
 {
     std::mt19937_64 random(20261214);
     auto between = [&](int lo, int hi) { return lo + int(random() % uint64_t(hi - lo + 1)); };
-    std::printf("// Made by `build/tools/find-fills > tests/fixtures/found_fills.inc` "
-                "(tools/search/find-fills.cpp):\n// pixels where a misread fill differs.\n");
+    std::printf("// Made by `build/tests/search/find-fills > tests/fixtures/found_fills.inc` "
+                "(tests/search/find-fills.cpp):\n// pixels where a misread fill differs.\n");
 
     // w2 exactly at the tolerance: p0 in the frame, p1 = p0 + (D1, -k1) far to
     // the right and p2 = p0 + (-D2, -k2) far to the left, both a little below,

@@ -161,8 +161,8 @@ void print(const V v[8], bool rebuilt, const char *what)
 
 int main()
 {
-    std::printf("// Made by `build/tools/find-cube-shapes > tests/fixtures/found_shapes.inc` "
-                "(tools/search/find-cube-shapes.cpp):\n// drifted cubes at restoreCubeShape's bounds.\n");
+    std::printf("// Made by `build/tests/search/find-cube-shapes > tests/fixtures/found_shapes.inc` "
+                "(tests/search/find-cube-shapes.cpp):\n// drifted cubes at restoreCubeShape's bounds.\n");
     std::mt19937_64 rng(2026);
     std::uniform_real_distribution<double> angle(-3.1, 3.1);
     const struct {
