@@ -15,15 +15,10 @@
 
 #include "draw.h"
 #include "font.h"
-#include "main.h"
+#include "opening_frame.h"
 #include "png.h"
 
 namespace {
-
-// The painters read the tick counter through this definition, which wins over
-// SDL's for every caller in the executable: 1 ms every 1080 reads from a minute
-// in, so frames come 40 ms apart.
-uint64_t reads = 0;
 
 struct Rgb {
     uint8_t r, g, b;
@@ -62,19 +57,13 @@ int cy(double yUp) { return top + int((frameHeight - 1 - yUp) * scale); } // top
 
 } // namespace
 
-extern "C" Uint64 SDL_GetTicks(void) { return 60000 + reads++ / 1080; }
-
 int main(int argc, char *argv[])
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: frame-figure OUT.png\n");
         return 2;
     }
-    // Sixteen frames, so the cube has turned, as the moving picture opens.
-    std::vector<uint32_t> frame(size_t(frameWidth) * frameHeight);
-    pixels = frame.data();
-    for (int f = 0; f < 16; ++f)
-        paintFrame();
+    const std::vector<uint32_t> frame = openingFrame();
 
     Canvas c(left + frameWidth * scale + 440, top + frameHeight * scale + 110);
     for (int y = 0; y < frameHeight; ++y)

@@ -15,15 +15,10 @@
 #include <vector>
 
 #include "draw.h"
-#include "main.h"
+#include "opening_frame.h"
 #include "png.h"
 
 namespace {
-
-// The painters read the tick counter through this definition, which wins over
-// SDL's for every caller in the executable: as tools/gen/frame-figure scripts
-// it, 1 ms every 1080 reads from a minute in.
-uint64_t reads = 0;
 
 // The square taken from the frame: 128 pixels, the cube (columns 25 to 104,
 // rows 60 to 139 from the top) at its upper middle and the road below it.
@@ -31,19 +26,13 @@ constexpr int side = 128, left = 1, top = 40;
 
 } // namespace
 
-extern "C" Uint64 SDL_GetTicks(void) { return 60000 + reads++ / 1080; }
-
 int main(int argc, char *argv[])
 {
     if (argc != 3) {
         std::fprintf(stderr, "usage: make-icon DIR NAME\n");
         return 2;
     }
-    // Sixteen frames, so the cube shows three faces.
-    std::vector<uint32_t> frame(size_t(frameWidth) * frameHeight);
-    pixels = frame.data();
-    for (int f = 0; f < 16; ++f)
-        paintFrame();
+    const std::vector<uint32_t> frame = openingFrame();
 
     for (int size : {48, 128, 256}) {
         // Each icon pixel is the mean of the frame's area beneath it, each frame
