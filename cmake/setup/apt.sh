@@ -12,11 +12,45 @@ as_root() {
     else fail "need root to run: $*  (install sudo, or run this as root)"; fi
 }
 
-# What SDL's X11 and Wayland video drivers build against, for the build machine
-# and, as name:arm64, for AArch64 (cmake/setup/cross.sh). With both, SDL picks
-# Wayland on a Wayland desktop and X11 elsewhere.
-window_packages=(libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev libxss-dev
-                 libwayland-dev libxkbcommon-dev libdecor-0-dev libegl-dev)
+# The Debian packages of a set-up (cmake/setup/packages.txt), its @-references
+# followed, on this machine's Debian release.
+packages_for() {
+    local release
+    release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID:-}")
+    awk -v want="$1" -v release="$release" '
+        /^[a-z0-9-]+:/ { name = substr($1, 1, length($1) - 1)
+                         for (i = 2; i <= NF && $i != "#"; i++) list[name] = list[name] " " $i }
+        function expand(name, arch,    n, words, i, w, ref, at) {
+            if (!(name in list)) { print "packages.txt has no set-up " name > "/dev/stderr"; exit 1 }
+            n = split(list[name], words, " ")
+            for (i = 1; i <= n; i++) {
+                w = words[i]
+                if (w ~ /^@/) {
+                    ref = substr(w, 2); at = index(ref, ":")
+                    if (at) expand(substr(ref, 1, at - 1), substr(ref, at)); else expand(ref, arch)
+                    continue
+                }
+                if (index(w, "/")) w = release == "12" ? substr(w, 1, index(w, "/") - 1) : substr(w, index(w, "/") + 1)
+                if (!seen[w arch]++) printf "%s%s\n", w, arch
+            }
+        }
+        END { expand(want, "") }' "$top/cmake/setup/packages.txt"
+}
+
+# The same file as docs/platforms.md shows it: a row a need.
+packages_table() {
+    echo "| Set-up | Debian packages | For |"
+    echo "|---|---|---|"
+    awk '/^[a-z0-9-]+:/ {
+        refs = ""; names = ""
+        for (i = 2; i <= NF && $i != "#"; i++)
+            if ($i ~ /^@/) refs = refs (refs == "" ? "" : ", ") "`" substr($i, 2) "`"
+            else names = names (names == "" ? "" : " ") $i
+        why = $0; sub(/^[^#]*# /, "", why)
+        printf "| `%s` | %s%s%s | %s |\n", substr($1, 1, length($1) - 1), refs == "" ? "" : "all of " refs (names == "" ? "" : "; "),
+               names == "" ? "" : "`", names (names == "" ? "" : "`"), why
+    }' "$top/cmake/setup/packages.txt"
+}
 
 # apt-get update takes half a minute, and one make target may run several set-ups:
 # the package lists are refreshed once they are an hour old or an install fails.
@@ -64,9 +98,11 @@ debian_mirror() {
 # puppeteer-core for the browser tests, clang-format for make format. Installed
 # with npm ci when the lockfile is newer than what is installed.
 need_node_modules() {
-    command -v node >/dev/null || need_packages nodejs
     # NodeSource's nodejs carries npm; Debian's has it as a package of its own.
-    command -v npm >/dev/null || need_packages npm
+    if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+        mapfile -t packages < <(packages_for node)
+        need_packages "${packages[@]}"
+    fi
     if [ ! -f "$top/node_modules/.package-lock.json" ] ||
         [ "$top/package-lock.json" -nt "$top/node_modules/.package-lock.json" ]; then
         say "installing the node modules of package-lock.json (npm ci)"

@@ -15,25 +15,17 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 who=setup-cross
 . "$top/cmake/setup/apt.sh"
 
-case $target in
-    armhf) packages=(g++-arm-linux-gnueabihf qemu-user) ;;
-    riscv64) packages=(g++-riscv64-linux-gnu qemu-user) ;;
-    s390x) packages=(g++-s390x-linux-gnu qemu-user) ;;
-    i686) packages=(g++-i686-linux-gnu qemu-user) ;;
-    aarch64)
-        # SDL's X11 and Wayland drivers for AArch64 build against Debian's arm64
-        # libraries, installed beside the build machine's own (multiarch).
-        packages=(g++-aarch64-linux-gnu qemu-user "${window_packages[@]/%/:arm64}")
-        if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-            say "adding Debian's arm64 architecture, for the AArch64 build's window-system libraries"
-            as_root dpkg --add-architecture arm64
-            apt_update # the new architecture's package lists
-        fi ;;
-    mingw) packages=(g++-mingw-w64-x86-64-posix wine64) ;;
-    *) fail "unknown target '$target' (aarch64, armhf, riscv64, s390x, i686 or mingw)" ;;
-esac
-
-need_packages cmake make xz-utils patch googletest "${packages[@]}"
+mapfile -t packages < <(packages_for "cross-$target" 2>/dev/null)
+[ ${#packages[@]} -gt 0 ] ||
+    fail "unknown target '$target' ($(sed -n 's/^cross-\([a-z0-9]*\):.*/\1/p' "$top/cmake/setup/packages.txt" | sort -u | xargs))"
+if [ "$target" = aarch64 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    # SDL's X11 and Wayland drivers for AArch64 build against Debian's arm64
+    # libraries, installed beside the build machine's own (multiarch).
+    say "adding Debian's arm64 architecture, for the AArch64 build's window-system libraries"
+    as_root dpkg --add-architecture arm64
+    apt_update # the new architecture's package lists
+fi
+need_packages "${packages[@]}"
 if [ "$target" = mingw ]; then
     # Makes wine's prefix on first use and starts its server ahead of the build.
     "$top/cmake/toolchains/wine-run.sh" wineboot --init >/dev/null 2>&1 || fail "wine64 does not start"

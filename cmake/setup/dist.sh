@@ -15,10 +15,9 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 who=setup-dist
 . "$top/cmake/setup/apt.sh"
 
-packages=(git dpkg-dev zip)
 case $what in
-    build) ;;
-    test) packages+=(lintian desktop-file-utils appstream unzip xvfb) ;;
+    build) mapfile -t packages < <(packages_for dist) ;;
+    test) mapfile -t packages < <(packages_for dist-test) ;;
     *) fail "unknown target '$what' (build or test)" ;;
 esac
 need_packages "${packages[@]}"

@@ -3,7 +3,9 @@
 #   cmake/setup/native.sh run    the compiler, CMake, SDL3 and what the tools build on
 #   cmake/setup/native.sh test   the same, plus GoogleTest and the virtual X server
 #   cmake/setup/native.sh bench  the same, plus Google Benchmark
-#   cmake/setup/native.sh clang  what test needs, plus Clang and its sanitizers' runtime
+#   cmake/setup/native.sh clang  what test needs, plus Clang, its sanitizers' runtime and
+#                                the llvm-symbolizer that runtime names a report's frames with
+# (the packages of each: cmake/setup/packages.txt).
 # A system SDL3 is used where CMake finds one that reads BMP pictures right.
 # Otherwise SDL3 is built once from Debian's trixie source package, patched
 # (cmake/sdl3/), into .deps/sdl3 (ignored by git) and reused after.
@@ -18,17 +20,8 @@ stamp=$deps/setup-$what.done
 who=setup by_hand_too="and SDL3 3.2 or later"
 . "$top/cmake/setup/apt.sh"
 
-# What the build needs (MPFR for the sine and cosine's tools), and what SDL's X11
-# and Wayland video drivers build against (apt.sh).
-base=(cmake make g++ pkg-config ca-certificates xz-utils patch libmpfr-dev)
-video=("${window_packages[@]}")
-# The Wayland test's headless compositor, and Mesa's EGL drawing in software for it.
-wayland=(weston libegl-mesa0 libgl1-mesa-dri)
 case $what in
-    run)   packages=("${base[@]}" "${video[@]}" xvfb) ;;
-    test)  packages=("${base[@]}" "${video[@]}" xvfb "${wayland[@]}" libgtest-dev valgrind) ;;
-    clang) packages=("${base[@]}" "${video[@]}" xvfb "${wayland[@]}" libgtest-dev valgrind clang libclang-rt-dev) ;;
-    bench) packages=("${base[@]}" "${video[@]}" xvfb libbenchmark-dev) ;;
+    run | test | clang | bench) mapfile -t packages < <(packages_for "$what") ;;
     *) fail "unknown target '$what' (run, test, clang, bench)" ;;
 esac
 [ -f "$stamp" ] || need_packages "${packages[@]}"

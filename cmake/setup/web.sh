@@ -20,9 +20,10 @@ who=setup-web
 . "$top/cmake/setup/apt.sh"
 
 case $what in
-    build) need_packages emscripten cmake make xz-utils patch gzip brotli ;;
+    build) mapfile -t packages < <(packages_for web); need_packages "${packages[@]}" ;;
     test)
-        need_packages emscripten cmake make xz-utils patch gzip brotli googletest chromium firefox-esr
+        mapfile -t packages < <(packages_for web-test)
+        need_packages "${packages[@]}"
         need_node_modules
         ;;
     *) fail "unknown target '$what' (build or test)" ;;
