@@ -6,6 +6,9 @@
 # DISPLAY; stop_display ends it. $1: a folder for its files.
 start_display() {
     local dir=$1
+    # Made here, so the wait below never looks for a file the server's start has
+    # not yet opened.
+    : >"$dir/display"
     Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
     xvfb_pid=$!
     # The number is complete once its newline is there.
