@@ -82,8 +82,13 @@ AppRun finish(AppRun r, int seconds = 120)
 
 AppRun runApp(Env env, const Overlay &overlay = {}) { return finish(start(std::move(env), overlay)); }
 
-const Calls setUp = {"SDL_RunApp",         "SDL_Init",          "SDL_CreateWindow",
-                     "SDL_CreateRenderer", "SDL_CreateTexture", "SDL_CreateTextureFromSurface"};
+const Calls setUp = {"SDL_RunApp",
+                     "SDL_Init",
+                     "SDL_CreateWindow",
+                     "SDL_CreateRenderer",
+                     "SDL_CreateTexture",
+                     "SDL_LoadBMP",
+                     "SDL_CreateTextureFromSurface"};
 const Calls oneFrame = {"SDL_LockTexture", "SDL_UnlockTexture", "SDL_RenderTexture", "SDL_RenderTexture",
                         "SDL_RenderPresent"};
 const Calls normalEnd = {"SDL_DestroyRenderer", "SDL_DestroyWindow", "SDL_Quit"};
@@ -259,6 +264,10 @@ TEST(Window, WithoutAnOverlayItIsTheFrameInSharpBlocks)
          {},
          {{"PROBE_FAIL", "SDL_CreateTextureFromSurface:1"}},
          "Overlay load error: probe: injected failure\n"},
+        {"a picture refused without a reason",
+         {},
+         {{"PROBE_FAIL", "SDL_LoadBMP:1"}, {"PROBE_FAIL_SAYS", ""}},
+         "Overlay load error: the picture could not be read, and SDL gave no reason\n"},
     };
     for (const auto &c : cases) {
         std::string err;
