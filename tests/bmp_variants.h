@@ -429,6 +429,8 @@ inline std::vector<Variant> all()
                 "past a 16-bit pixel", true),
         refused("8-bit with bitfields", with(masks(8, {0xE0, 0x1C, 0x03}), Bytes(16 * 5, 0x5A)),
                 "8 bpp BMP images with bitfields", true),
+        refused("64-bit with bitfields", with(masks(64, {0xFF, 0xFF00, 0xFF0000}), Bytes(13 * 5 * 8, 0x11)),
+                "64 bpp BMP images with bitfields", true),
         refused("bitfields without a colour mask", with(masks(32, {0, 0, 0, 0xFF000000}, 56), Bytes(13 * 5 * 4, 7)),
                 "without a colour mask", true),
         refused("a header of 8 bytes", withField(rgb24, 14, 8, 4), "header of 8 bytes", true),
