@@ -225,12 +225,13 @@ fuzz-control: setup-fuzz  ## run each fuzz target against its deliberate fault: 
 	@CONTROL=1 bash tests/fuzz/run.sh $(FUZZ_BUILD)-control 600 $(FUZZ_TARGETS)
 
 # make rle-control: the negative control of SDL's mended BMP reader. SDL built
-# without cmake/sdl3/bmp-reader.patch must fail the set-up's probe and the
-# run-length tests; the failing cases are listed.
+# without cmake/sdl3/bmp-reader.patch must fail the set-up's probe, the
+# run-length tests, and exactly the BMP variants marked as mended; the failing
+# cases are listed.
 .PHONY: rle-control
-rle-control: setup-test  ## show the run-length BMP tests fail on SDL without the project's mend
+rle-control: setup-test  ## show the BMP reader's tests fail on SDL without the project's mend, where the mend says
 	@$(MAKE) --no-print-directory configure
-	cmake --build $(BUILD) -j $(JOBS) --target run_length_tests
+	cmake --build $(BUILD) -j $(JOBS) --target run_length_tests bmp_variants_tests
 	@JOBS=$(JOBS) bash cmake/sdl3/control.sh $(BUILD)
 
 # Mutation testing: a scratch copy of the source in build-mutate/, built without

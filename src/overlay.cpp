@@ -34,7 +34,9 @@ SDL_Texture *overlayTexture(SDL_Renderer *renderer, SDL_Surface *surface)
         surface = direct;
     }
     if (!surface) {
-        SDL_Log("Overlay load error: %s", SDL_GetError());
+        // A reader may stop at the end of a short file without saying why.
+        const char *reason = SDL_GetError();
+        SDL_Log("Overlay load error: %s", *reason ? reason : "the picture could not be read, and SDL gave no reason");
         return nullptr;
     }
     const Uint32 key = SDL_MapRGB(SDL_GetPixelFormatDetails(surface->format), nullptr, 0, 0, 0);

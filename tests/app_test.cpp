@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bmp.h"
+#include "bmp_variants.h"
 #include "frame_check.h"
 #include "run_app.h"
 #include "run_length.h"
@@ -82,8 +83,13 @@ AppRun finish(AppRun r, int seconds = 120)
 
 AppRun runApp(Env env, const Overlay &overlay = {}) { return finish(start(std::move(env), overlay)); }
 
-const Calls setUp = {"SDL_RunApp",         "SDL_Init",          "SDL_CreateWindow",
-                     "SDL_CreateRenderer", "SDL_CreateTexture", "SDL_CreateTextureFromSurface"};
+const Calls setUp = {"SDL_RunApp",
+                     "SDL_Init",
+                     "SDL_CreateWindow",
+                     "SDL_CreateRenderer",
+                     "SDL_CreateTexture",
+                     "SDL_LoadBMP",
+                     "SDL_CreateTextureFromSurface"};
 const Calls oneFrame = {"SDL_LockTexture", "SDL_UnlockTexture", "SDL_RenderTexture", "SDL_RenderTexture",
                         "SDL_RenderPresent"};
 const Calls normalEnd = {"SDL_DestroyRenderer", "SDL_DestroyWindow", "SDL_Quit"};
@@ -259,6 +265,10 @@ TEST(Window, WithoutAnOverlayItIsTheFrameInSharpBlocks)
          {},
          {{"PROBE_FAIL", "SDL_CreateTextureFromSurface:1"}},
          "Overlay load error: probe: injected failure\n"},
+        {"a picture refused without a reason",
+         {},
+         {{"PROBE_FAIL", "SDL_LoadBMP:1"}, {"PROBE_FAIL_SAYS", ""}},
+         "Overlay load error: the picture could not be read, and SDL gave no reason\n"},
     };
     for (const auto &c : cases) {
         std::string err;
@@ -344,6 +354,33 @@ TEST(Window, RunLengthOverlaysShowAsCoded)
         expectWindow(firstFrame({Overlay::Bytes, bmp::encodeRunLength(w, h, bits, palette, body)}, &err), pic, pic,
                      std::to_string(bits) + "-bit run-length");
         EXPECT_EQ(err, "");
+    }
+}
+
+// BMP variants that SDL's reader refused or misread before the project's mend:
+// what the window shows is what a good viewer shows (tests/bmp_variants.h), or,
+// for a picture the reader does not read, the frame alone after its reason.
+TEST(Window, BmpVariantsShowAsAGoodViewerShowsThem)
+{
+    const int w = 40, h = 30; // a whole fraction of the window
+    const variants::Variant cases[] = {
+        variants::masked("16-bit, 6-5-5", variants::masks(16, {0xFC00, 0x03E0, 0x001F}), true, w, h),
+        variants::masked("32-bit, 11-11-10", variants::masks(32, {0xFFE00000, 0x1FFC00, 0x3FF}), true, w, h),
+        variants::masked("32-bit, 10-10-10", variants::masks(32, {0x3FF00000, 0xFFC00, 0x3FF}), true, w, h),
+        variants::wide("64-bit, alpha 0 everywhere: opaque", variants::plain(64), true, w, h),
+        variants::refused("a JPEG picture inside",
+                          variants::file(variants::coded(variants::plain(0), variants::jpeg), w, h,
+                                         {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'}),
+                          "BMP images holding a JPEG picture are not supported", true),
+        variants::refused("cut short in the pixels",
+                          variants::cut(variants::masked("", variants::plain(24), false, w, h).file, 14 + 40 + 120 * 9),
+                          "BMP file cut short in its pixels", true),
+    };
+    for (const variants::Variant &c : cases) {
+        std::string err;
+        const Shot shot = firstFrame({Overlay::Bytes, c.file}, &err);
+        expectWindow(shot, c.shows, c.shows, c.name);
+        EXPECT_EQ(err, c.says.empty() ? "" : "Overlay load error: " + c.says + "\n") << c.name;
     }
 }
 

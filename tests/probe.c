@@ -4,6 +4,8 @@
  *
  *   PROBE_LOG=file          append one line per hooked call ("SDL_LockTexture", ...)
  *   PROBE_FAIL=name:n       make the n-th call of name fail (n counts from 1)
+ *   PROBE_FAIL_SAYS=text    the error an injected failure leaves (default "probe: injected
+ *                           failure"; empty, none at all)
  *   PROBE_PUSH=f:ev,ev,...  push events (quit, key, mouse, window) just before the
  *                           drain of frame f (f counts from 1)
  *   PROBE_FRAMES=n          push a quit event after the n-th present
@@ -103,6 +105,14 @@ static void logCall(const char *name)
     }
 }
 
+/* Sets the injected failure's error and gives false. */
+static bool injected(void)
+{
+    const char *says = getenv("PROBE_FAIL_SAYS");
+    SDL_SetError("%s", says ? says : "probe: injected failure");
+    return false;
+}
+
 /* Logs the call and says whether this one is to fail. */
 static int failHere(const char *name)
 {
@@ -163,7 +173,7 @@ int SDL_RunApp(int argc, char *argv[], SDL_main_func mainFunction, void *reserve
 bool SDL_Init(SDL_InitFlags flags)
 {
     if (failHere("SDL_Init"))
-        return SDL_SetError("probe: injected failure");
+        return injected();
     return REAL(SDL_Init)(flags);
 }
 
@@ -182,7 +192,7 @@ void SDL_Quit(void)
 SDL_Window *SDL_CreateWindow(const char *title, int w, int h, SDL_WindowFlags flags)
 {
     if (failHere("SDL_CreateWindow")) {
-        SDL_SetError("probe: injected failure");
+        injected();
         return NULL;
     }
     return REAL(SDL_CreateWindow)(title, w, h, flags);
@@ -197,7 +207,7 @@ void SDL_DestroyWindow(SDL_Window *window)
 SDL_Renderer *SDL_CreateRenderer(SDL_Window *window, const char *name)
 {
     if (failHere("SDL_CreateRenderer")) {
-        SDL_SetError("probe: injected failure");
+        injected();
         return NULL;
     }
     return REAL(SDL_CreateRenderer)(window, name);
@@ -212,7 +222,7 @@ void SDL_DestroyRenderer(SDL_Renderer *renderer)
 SDL_Texture *SDL_CreateTexture(SDL_Renderer *renderer, SDL_PixelFormat format, SDL_TextureAccess access, int w, int h)
 {
     if (failHere("SDL_CreateTexture")) {
-        SDL_SetError("probe: injected failure");
+        injected();
         return NULL;
     }
     return REAL(SDL_CreateTexture)(renderer, format, access, w, h);
@@ -228,7 +238,7 @@ bool SDL_LockTexture(SDL_Texture *texture, const SDL_Rect *rect, void **pixels, 
 {
     ++locks;
     if (failHere("SDL_LockTexture"))
-        return SDL_SetError("probe: injected failure");
+        return injected();
     bool ok = REAL(SDL_LockTexture)(texture, rect, pixels, pitch);
     const char *padded = getenv("PROBE_PITCH");
     if (ok && padded) {
@@ -292,7 +302,14 @@ static SDL_Surface *handedOut(SDL_Surface *surface)
     return surface;
 }
 
-SDL_Surface *SDL_LoadBMP(const char *file) { return handedOut(REAL(SDL_LoadBMP)(file)); }
+SDL_Surface *SDL_LoadBMP(const char *file)
+{
+    if (failHere("SDL_LoadBMP")) {
+        injected();
+        return NULL;
+    }
+    return handedOut(REAL(SDL_LoadBMP)(file));
+}
 
 SDL_Surface *SDL_ConvertSurface(SDL_Surface *surface, SDL_PixelFormat format)
 {
@@ -316,7 +333,7 @@ void SDL_DestroySurface(SDL_Surface *surface)
 SDL_Texture *SDL_CreateTextureFromSurface(SDL_Renderer *renderer, SDL_Surface *surface)
 {
     if (failHere("SDL_CreateTextureFromSurface")) {
-        SDL_SetError("probe: injected failure");
+        injected();
         return NULL;
     }
     return REAL(SDL_CreateTextureFromSurface)(renderer, surface);

@@ -6,7 +6,8 @@
 #   cmake/setup/native.sh clang  what test needs, plus Clang, its sanitizers' runtime and
 #                                the llvm-symbolizer that runtime names a report's frames with
 # (the packages of each: cmake/setup/packages.txt).
-# A system SDL3 is used where CMake finds one that reads BMP pictures right.
+# A system SDL3 is used where CMake finds one that reads BMP pictures right
+# (cmake/sdl3/bmp-probe.c).
 # Otherwise SDL3 is built once from Debian's trixie source package, patched
 # (cmake/sdl3/), into .deps/sdl3 (ignored by git) and reused after.
 set -euo pipefail
@@ -26,16 +27,19 @@ case $what in
 esac
 [ -f "$stamp" ] || need_packages "${packages[@]}"
 
-# The system's SDL3 where it reads run-length pictures right; otherwise the
-# project's own, patched (cmake/sdl3/), which build.sh keeps up to date.
+# The system's SDL3 where it reads BMP pictures right; otherwise the
+# project's own, patched (cmake/sdl3/), which build.sh keeps up to date. The
+# verdict on the system's holds until the probe changes.
 mkdir -p "$deps"
-if [ ! -f "$deps/system-sdl3" ]; then
+probed=$(sha256sum <"$top/cmake/sdl3/bmp-probe.c" | cut -c1-16)
+if [ "$(cat "$deps/system-sdl3" 2>/dev/null)" != "$probed" ]; then
+    rm -f "$deps/system-sdl3"
     if [ ! -f "$prefix/.built" ]; then
         verdict=0
-        bash "$top/cmake/sdl3/probe.sh" || verdict=$?
+        wrong=$(bash "$top/cmake/sdl3/probe.sh") || verdict=$?
         case $verdict in
-            0) say "using the system's SDL3"; touch "$deps/system-sdl3" ;;
-            1) say "the system's SDL3 misreads run-length BMP pictures: building a patched one into .deps/sdl3" ;;
+            0) say "using the system's SDL3"; echo "$probed" >"$deps/system-sdl3" ;;
+            1) say "the system's SDL3 ${wrong#this SDL3 }: building a patched one into .deps/sdl3" ;;
             *) say "no SDL3 on this system: building it from Debian's trixie source package (about two minutes)" ;;
         esac
     fi
