@@ -1,5 +1,7 @@
 # Quorvane's make targets. `make help` lists every one with what it does: the
 # line after `##` on each target's rule is its description.
+# Every build folder is configured from a preset of CMakePresets.json, the one
+# description of each build (flags, compilers, toolchains, where SDL3 is).
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX := $(CURDIR)/.deps/sdl3
@@ -10,7 +12,7 @@ all: build  ## the same as make build
 
 help:  ## list every target with what it does
 	@awk -F':.*## ' '/^[a-z][a-z0-9-]*:.*## / { printf "  make %-16s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
-	@printf '  make %-16s %s\n' cross-test-TARGET 'one target of make cross-test alone: $(CROSS_TARGETS)'  ## the same as make build
+	@printf '  make %-16s %s\n' cross-test-TARGET 'one target of make cross-test alone: $(CROSS_TARGETS)'
 
 setup-run:  ## install what building and running need (cmake/setup/native.sh run)
 	@bash cmake/setup/native.sh run
@@ -21,7 +23,7 @@ setup-test:  ## install what the tests need as well
 # Configured every time (quick once cached), so tests appear once their
 # dependencies have been installed by `make test`.
 configure:  ## configure build/ (done by the targets that build there)
-	@cmake -S . -B $(BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX)
+	@cmake --preset native >/dev/null
 
 build: setup-run  ## set up as needed and build into build/ (the program is build/quorvane)
 	@$(MAKE) --no-print-directory configure
@@ -61,7 +63,7 @@ setup-clang:  ## install what make test-clang needs
 	@bash cmake/setup/native.sh clang
 
 test-clang: setup-clang  ## build and run every test with Clang (the release's default), in build-clang/
-	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	@cmake --preset clang >/dev/null
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
@@ -72,8 +74,7 @@ test-clang: setup-clang  ## build and run every test with Clang (the release's d
 ASAN_BUILD := build-asan$(if $(filter clang,$(COMPILER)),-clang)
 .PHONY: check
 check: $(if $(filter clang,$(COMPILER)),setup-clang,setup-test)  ## every test again under the address and undefined-behaviour sanitizers, in build-asan/ (COMPILER=clang: with Clang)
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON \
-		$(if $(filter clang,$(COMPILER)),-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+	@cmake --preset asan$(if $(filter clang,$(COMPILER)),-clang) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
@@ -84,23 +85,16 @@ check: $(if $(filter clang,$(COMPILER)),setup-clang,setup-test)  ## every test a
 # take turns at their slow tests, one a day by the day of the year, while Windows
 # runs all of its own every time. CROSS_SLOW names the targets that run their slow
 # tests; make cross-test-all runs every test on every target.
-CROSS_TARGETS := aarch64 mingw armhf riscv64 s390x i686
-QEMU_TARGETS := aarch64 armhf riscv64 s390x i686
+CROSS_TARGETS := $(shell sed -n 's/.*"name": "cross-\([a-z0-9_]*\)".*/\1/p' CMakePresets.json)
+QEMU_TARGETS := $(filter-out mingw,$(CROSS_TARGETS))
 CROSS_SLOW := mingw $(word $(shell echo $$(( $$(date +%-j) % $(words $(QEMU_TARGETS)) + 1 ))),$(QEMU_TARGETS))
 .PHONY: cross-test cross-test-all $(CROSS_TARGETS:%=cross-test-%)
 cross-test: $(CROSS_TARGETS:%=cross-test-%)  ## cross-build for every other platform and run its tests under its emulator (the slow ones on qemu a target a day)
 cross-test-all:  ## make cross-test with every test on every target
 	@$(MAKE) --no-print-directory cross-test CROSS_SLOW="$(CROSS_TARGETS)"
-cross-test-aarch64: TOOLCHAIN := aarch64-linux-gnu
-cross-test-mingw: TOOLCHAIN := x86_64-w64-mingw32
-cross-test-armhf: TOOLCHAIN := arm-linux-gnueabihf
-cross-test-riscv64: TOOLCHAIN := riscv64-linux-gnu
-cross-test-s390x: TOOLCHAIN := s390x-linux-gnu
-cross-test-i686: TOOLCHAIN := i686-linux-gnu
 $(CROSS_TARGETS:%=cross-test-%): cross-test-%:
 	@JOBS=$(JOBS) bash cmake/setup/cross.sh $*
-	@cmake -S . -B build-$* -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/$(TOOLCHAIN).cmake \
-		-DSDL3_DIR=$(CURDIR)/.deps/sdl3-$*/lib/cmake/SDL3
+	@cmake --preset cross-$* >/dev/null
 	cmake --build build-$* -j $(JOBS)
 	@$(if $(filter $*,$(CROSS_SLOW)),true,echo "$*: slow tests not in today's turn (make cross-test-all runs them)")
 	cd build-$* && ctest --output-on-failure --no-tests=error -j $(JOBS) $(if $(filter $*,$(CROSS_SLOW)),,-LE slow)
@@ -149,7 +143,7 @@ setup-bench:  ## install what make bench needs
 	@bash cmake/setup/native.sh bench
 
 bench: setup-bench  ## build into build-bench/ and run the benchmarks (docs/performance.md)
-	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	@cmake --preset bench >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@bash bench/run.sh $(BENCH_BUILD)
 
@@ -160,8 +154,7 @@ WASM_BUILD := build-wasm
 SITE := build-web
 .PHONY: web web-site serve-web web-test bench-web bench-web-sizes
 web web-site serve-web web-test bench-web bench-web-sizes: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
-WASM_CONFIGURE := cmake -S . -B $(WASM_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/emscripten.cmake \
-	-DSDL3_DIR=$(CURDIR)/.deps/sdl3-web/lib/cmake/SDL3 >/dev/null
+WASM_CONFIGURE := cmake --preset web >/dev/null
 web:  ## set up as needed and build the demo for the browser: the site in build-web/
 	@JOBS=$(JOBS) bash cmake/setup/web.sh build
 	@$(MAKE) --no-print-directory web-site
@@ -213,14 +206,12 @@ setup-fuzz:  ## install what make fuzz needs, SDL3 instrumented for the fuzzer i
 	@JOBS=$(JOBS) bash cmake/setup/fuzz.sh
 
 fuzz: setup-fuzz  ## run every fuzz target for FUZZ_SECONDS each (default 60), in build-fuzz/
-	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORVANE_FUZZ=ON >/dev/null
+	@cmake --preset fuzz >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS:%=fuzz_%)
 	@bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 fuzz-control: setup-fuzz  ## run each fuzz target against its deliberate fault: how soon is it caught
-	@cmake -S . -B $(FUZZ_BUILD)-control -DCMAKE_PREFIX_PATH=$(PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORVANE_FUZZ=ON -DQUORVANE_FUZZ_CONTROL=ON >/dev/null
+	@cmake --preset fuzz-control >/dev/null
 	cmake --build $(FUZZ_BUILD)-control -j $(JOBS) --target $(FUZZ_TARGETS:%=fuzz_%)
 	@CONTROL=1 bash tests/fuzz/run.sh $(FUZZ_BUILD)-control 600 $(FUZZ_TARGETS)
 
@@ -241,7 +232,7 @@ mutate: setup-test  ## plant each fault of tools/verify/mutants.txt and run the 
 	@$(MAKE) --no-print-directory configure
 	@cmake --build $(BUILD) --target mutate >/dev/null
 	$(BUILD)/tools/mutate --list tools/verify/mutants.txt --source . --work build-mutate --jobs $(JOBS) \
-		--cmake-arg -DCMAKE_PREFIX_PATH=$(PREFIX) --cmake-arg -DQUORVANE_IPO=OFF \
+		--cmake-arg -DCMAKE_PREFIX_PATH=$(PREFIX) \
 		$(if $(MUTANTS),--only $(MUTANTS)) $(if $(SHARD),--shard $(SHARD))
 
 # What CI runs of it: every mutant's text still found where it points, in seconds.

@@ -41,9 +41,8 @@ for line in "${settings[@]}"; do
     fi
     dir=$root/$name
     echo "web-sizes: $name: compiled and linked with '${optimize//;/ }'${link:+, linked with '${link//;/ }'}"
-    cmake -S "$top" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/emscripten.cmake" \
-        -DSDL3_DIR="$top/.deps/sdl3-web/lib/cmake/SDL3" -DBUILD_TESTING=OFF \
-        "-DQUORVANE_WEB_OPTIMIZE=$optimize" "-DQUORVANE_WEB_LINK=$link" >"$root/$name.log" 2>&1 &&
+    (cd "$top" && cmake --preset web-sizes -B "$dir" "-DQUORVANE_WEB_OPTIMIZE=$optimize" \
+        "-DQUORVANE_WEB_LINK=$link") >"$root/$name.log" 2>&1 &&
         cmake --build "$dir" -j "$jobs" --target site quorvane-test >>"$root/$name.log" 2>&1 ||
         { echo "web-sizes: $name did not build; see $root/$name.log"; continue; }
     built+=("$dir")

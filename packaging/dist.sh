@@ -26,12 +26,11 @@ export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$top" log -1 --format=%c
 export TZ=UTC LC_ALL=C
 umask 022
 
-# The program (and, built natively, the icons) for one target.
+# The program (and, built natively, the icons) for one target: its dist-TARGET
+# preset (CMakePresets.json), the tested build's with the release's settings.
 build() {
     local target=$1
-    shift
-    cmake -S "$top" -B "$work/$target" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUORVANE_DIST=ON \
-        -DCMAKE_INSTALL_PREFIX=/usr "$@" >"$work/$target.log" 2>&1 &&
+    (cd "$top" && cmake --preset "dist-$target") >"$work/$target.log" 2>&1 &&
         cmake --build "$work/$target" -j "$jobs" --target quorvane $([ "$target" = x86_64 ] && echo icons) \
             >>"$work/$target.log" 2>&1 ||
         fail "building for $target failed; see build-dist/$target.log"
@@ -39,11 +38,7 @@ build() {
 
 mkdir -p "$work"
 say "building the programs in build-dist/"
-build x86_64 -DCMAKE_PREFIX_PATH="$top/.deps/sdl3"
-build aarch64 -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/aarch64-linux-gnu.cmake" \
-    -DSDL3_DIR="$top/.deps/sdl3-aarch64/lib/cmake/SDL3"
-build mingw -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/x86_64-w64-mingw32.cmake" \
-    -DSDL3_DIR="$top/.deps/sdl3-mingw/lib/cmake/SDL3"
+for target in x86_64 aarch64 mingw; do build "$target"; done
 version=$(cat "$work/x86_64/version.txt")
 [ -f "$top/build-web/index.html" ] || fail "no site in build-web/ (make web builds it)"
 

@@ -233,7 +233,8 @@ std::set<std::string> targetsOf(const fs::path &build, const std::string &select
 // second run in the same place rebuilds only what changed.
 void syncTree(const fs::path &from, const fs::path &to)
 {
-    for (const char *entry : {"CMakeLists.txt", "src", "tests", "tools", "cmake", "data", "bench", "packaging"}) {
+    for (const char *entry :
+         {"CMakeLists.txt", "CMakePresets.json", "src", "tests", "tools", "cmake", "data", "bench", "packaging"}) {
         if (!fs::exists(from / entry))
             continue;
         std::vector<fs::path> files;
@@ -372,7 +373,8 @@ int main(int argc, char **argv)
     syncTree(source, copy);
     fs::create_directories(logs);
 
-    std::string configure = "cmake -S " + quote(copy.string()) + " -B " + quote(build.string());
+    // The preset's build, in the scratch copy; the arguments name what the copy lacks (.deps).
+    std::string configure = "cmake --preset mutate -S " + quote(copy.string()) + " -B " + quote(build.string());
     for (const std::string &a : cmakeArgs)
         configure += " " + quote(a);
     const std::string buildCommand = "cmake --build " + quote(build.string()) + " -j " + std::to_string(jobs);
