@@ -96,14 +96,14 @@ runs_like_a_person_sees_it() {
 # --- The Debian package ------------------------------------------------------
 deb=$dist/quorvane_${version}_$(dpkg --print-architecture).deb
 
-# Errors fail; every warning must be one README.md argues for.
+# Errors fail; every warning must be one docs/releases.md argues for.
 lintian_clean() {
     local report tags missing=
     report=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1) || { echo "$report"; return 1; }
     echo "$report"
     tags=$(sed -n 's/^W: [^:]*: \([^ ]*\).*/\1/p' <<<"$report" | sort -u)
     for tag in $tags; do
-        grep -q "\`$tag\`" "$top/README.md" || { echo "lintian warns $tag, which README.md does not argue"; missing=1; }
+        grep -q "\`$tag\`" "$top/docs/releases.md" || { echo "lintian warns $tag, which docs/releases.md does not argue"; missing=1; }
     done
     [ -z "$missing" ]
 }
