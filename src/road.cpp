@@ -1,7 +1,7 @@
 // The road: a perspective strip narrowing toward the middle of the frame, cross
 // stripes and lane marks that travel toward the viewer, and a chequered verge.
 //
-// The tests below are written in integers. The road's edges and its lane marks
+// The road's conditions below are written in integers. The road's edges and its lane marks
 // sit on the double values of 1.3 and 2.2, which lie just above the decimals;
 // compared exactly, half-width e = 180 - 1.3 i against f, 2.2 f and 2.5 f gives,
 // with E = 1800 - 13 i (ten times the half-width in exact decimals):

@@ -38,4 +38,4 @@ extern uint32_t *pixels __asm__("portable_pixels");
 #define SDL_main portable_SDL_main
 #define setPixel portable_setPixel
 #define drawRoad portable_drawRoad
-#define paintingCore portable_paintingCore
+#define painterBuild portable_painterBuild

@@ -1,8 +1,8 @@
 // Compiled into each build of the painters, where the names below are that
 // build's own (see portable_names.h).
-#include "core.h"
+#include "painter_build.h"
 
-const Core paintingCore = {
+const PainterBuild painterBuild = {
 #if defined(QUORVANE_PORTABLE_WIDE) && QUORVANE_PORTABLE_WIDE
     "Extended64",
 #else

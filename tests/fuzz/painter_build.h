@@ -9,7 +9,7 @@
 
 // The fields are named apart from the painters' names, which the second build
 // renames.
-struct Core {
+struct PainterBuild {
     const char *name;
     uint32_t **frame;
     Vec3 *cube;
@@ -17,4 +17,4 @@ struct Core {
 };
 
 // Built twice: as the program ships (x87's long double) and with Extended64.
-extern const Core paintingCore, portable_paintingCore;
+extern const PainterBuild painterBuild, portable_painterBuild;
