@@ -20,7 +20,7 @@ out=$top/dist
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 who=dist
-. "$top/cmake/setup/apt.sh"
+. "$top/cmake/messages.sh"
 
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$top" log -1 --format=%ct)}
 export TZ=UTC LC_ALL=C

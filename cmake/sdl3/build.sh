@@ -23,7 +23,7 @@ deps=$top/.deps
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 who=sdl3
-. "$top/cmake/setup/apt.sh"
+. "$top/cmake/messages.sh"
 
 common=(-DCMAKE_BUILD_TYPE=Release -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_TESTS=OFF -DSDL_TEST_LIBRARY=OFF)
 # Where no window system, GL, sound server or device library exists for the

@@ -1,16 +1,8 @@
-# Sourced by the set-up scripts: messages, and Debian packages installed when missing.
-# The sourcing script sets `who` (the name its messages start with) first, and may
-# set `by_hand_too` to what a person must install besides, where apt is missing.
-
-say() { printf '%s: %s\n' "$who" "$*"; }
-fail() { printf '%s: error: %s\n' "$who" "$*" >&2; exit 1; }
-
-# Root installs directly; anyone else goes through sudo, after being told what and why.
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"
-    elif command -v sudo >/dev/null; then sudo "$@"
-    else fail "need root to run: $*  (install sudo, or run this as root)"; fi
-}
+# Sourced by the set-up scripts: Debian packages installed when missing, and the
+# Debian mirror this machine uses. The sourcing script sets `who` (the name its
+# messages start with) first, and may set `by_hand_too` to what a person must
+# install besides, where apt is missing.
+. "$(dirname "${BASH_SOURCE[0]}")/../messages.sh"
 
 # The Debian packages of a set-up (cmake/setup/packages.txt), its @-references
 # followed, on this machine's Debian release.

@@ -18,7 +18,7 @@ dist=$top/dist
 build=$top/build-dist/x86_64
 
 who=dist-test
-. "$top/cmake/setup/apt.sh"
+. "$top/cmake/messages.sh"
 
 cmake --build "$build" --target xwin window-check >/dev/null || fail "cannot build xwin and window-check"
 xwin=$build/tools/xwin

@@ -11,7 +11,7 @@ set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
 who=readme
-. "$top/cmake/setup/apt.sh"
+. "$top/cmake/messages.sh"
 . "$top/tools/run/window.sh"
 
 scratch=$(mktemp -d)
