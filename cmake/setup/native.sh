@@ -3,7 +3,8 @@
 #   cmake/setup/native.sh run    the compiler, CMake, SDL3 and what the tools build on
 #   cmake/setup/native.sh test   the same, plus GoogleTest and the virtual X server
 #   cmake/setup/native.sh bench  the same, plus Google Benchmark
-#   cmake/setup/native.sh clang  what test needs, plus Clang and its sanitizers' runtime
+#   cmake/setup/native.sh clang  what test needs, plus Clang, its sanitizers' runtime and
+#                                the llvm-symbolizer that runtime names a report's frames with
 # A system SDL3 is used where CMake finds one that reads BMP pictures right.
 # Otherwise SDL3 is built once from Debian's trixie source package, patched
 # (cmake/sdl3/), into .deps/sdl3 (ignored by git) and reused after.
@@ -24,10 +25,14 @@ base=(cmake make g++ pkg-config ca-certificates xz-utils patch libmpfr-dev)
 video=("${window_packages[@]}")
 # The Wayland test's headless compositor, and Mesa's EGL drawing in software for it.
 wayland=(weston libegl-mesa0 libgl1-mesa-dri)
+# Debian's Clang sanitizer runtime runs llvm-symbolizer (package llvm) to name the
+# frames of a report and to match a suppression by function; without it every such
+# report begins "invalid path to external symbolizer!".
+clang=(clang libclang-rt-dev llvm)
 case $what in
     run)   packages=("${base[@]}" "${video[@]}" xvfb) ;;
     test)  packages=("${base[@]}" "${video[@]}" xvfb "${wayland[@]}" libgtest-dev valgrind) ;;
-    clang) packages=("${base[@]}" "${video[@]}" xvfb "${wayland[@]}" libgtest-dev valgrind clang libclang-rt-dev) ;;
+    clang) packages=("${base[@]}" "${video[@]}" xvfb "${wayland[@]}" libgtest-dev valgrind "${clang[@]}") ;;
     bench) packages=("${base[@]}" "${video[@]}" xvfb libbenchmark-dev) ;;
     *) fail "unknown target '$what' (run, test, clang, bench)" ;;
 esac
