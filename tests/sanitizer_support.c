@@ -3,6 +3,8 @@
  * program included, so the settings hold however a test or a person starts it.
  */
 
+#include <stdlib.h>
+
 const char *__asan_default_options(void);
 const char *__ubsan_default_options(void);
 const char *__lsan_default_options(void);
@@ -43,3 +45,9 @@ int dlclose(void *handle)
     (void)handle;
     return 0;
 }
+
+/* The test probe is preloaded instrumented, resting on this executable's sanitizer
+   runtime, and cannot load into a process started from here: the llvm-symbolizer
+   that Clang's runtime starts to name a report's frames (or to match a suppression)
+   would die of it, and the report with it. It is loaded by now: children go without. */
+__attribute__((constructor)) static void keepThePreloadHere(void) { unsetenv("LD_PRELOAD"); }
