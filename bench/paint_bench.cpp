@@ -175,6 +175,11 @@ BENCHMARK(BM_Triangle)
     ->Args({320, 240})
     ->Unit(benchmark::kNanosecond);
 
+// Whether a run stopped early (an error) and so has no figures: Google Benchmark
+// 1.8 (Debian 13 has 1.9) replaced the run's error_occurred (1.7, Debian 12) with skipped.
+template <class Run> auto failed(const Run &run, int) -> decltype(bool(run.skipped)) { return bool(run.skipped); }
+template <class Run> bool failed(const Run &run, long) { return run.error_occurred; }
+
 // The console table as usual, and beside it the one figure per benchmark that
 // the summary is made of: the median when there are repetitions, else the run.
 class Collector : public benchmark::ConsoleReporter {
@@ -196,7 +201,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.error_occurred)
+            if (failed(run, 0))
                 continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;

@@ -3,8 +3,12 @@
  * program included, so the settings hold however a test or a person starts it.
  */
 
+#include <stdlib.h>
+
 const char *__asan_default_options(void);
 const char *__ubsan_default_options(void);
+const char *__lsan_default_options(void);
+const char *__lsan_default_suppressions(void);
 int dlclose(void *handle);
 
 const char *__asan_default_options(void)
@@ -16,6 +20,22 @@ const char *__asan_default_options(void)
 
 const char *__ubsan_default_options(void) { return "print_stacktrace=1"; }
 
+/* Mesa 25.0's GLX (Debian 13) loses memory of its own once per display, at the
+   first GLX call on it: with the software rasteriser (no DRI3, as on a virtual X
+   server) driswCreateScreen reads the server's visuals, FBConfigs and extension
+   string into the screen, and dri_screen_init reads them again over the first
+   copy without freeing it (108,124 bytes in 481 allocations on the tests' virtual
+   X server), here under SDL's first glXChooseFBConfig. SDL frees what GLX hands it,
+   and Mesa frees the second copy when SDL closes the display. Mesa has no symbols
+   to tell that path from another inside it, and its frames have no frame pointers
+   to go past, so the rule names the library: whatever is allocated inside Mesa's
+   GLX client library and lost goes unreported (what SDL failed to free of a GLX
+   answer would too); what the program and SDL allocate themselves is reported. */
+const char *__lsan_default_suppressions(void) { return "leak:libGLX_mesa.so.0\n"; }
+
+/* A suppressed leak is known: no table of it at every exit, among what a run says. */
+const char *__lsan_default_options(void) { return "print_suppressions=0"; }
+
 /* A leak report can tell which library made an allocation only while that library
    is loaded, and SDL unloads the system's GL libraries as it shuts down. Kept
    loaded, what they still hold stays reachable from their own data and is not
@@ -25,3 +45,9 @@ int dlclose(void *handle)
     (void)handle;
     return 0;
 }
+
+/* The test probe is preloaded instrumented, resting on this executable's sanitizer
+   runtime, and cannot load into a process started from here: the llvm-symbolizer
+   that Clang's runtime starts to name a report's frames (or to match a suppression)
+   would die of it, and the report with it. It is loaded by now: children go without. */
+__attribute__((constructor)) static void keepThePreloadHere(void) { unsetenv("LD_PRELOAD"); }

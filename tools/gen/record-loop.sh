@@ -9,7 +9,7 @@
 #
 #   tools/gen/record-loop.sh BUILD_DIR OUT.png
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath "${1:-$top/build}")
 out=$(realpath -m "${2:-$top/docs/loop.png}")
 start=${START_MS:-60000} # a minute in: the cube turns at a pace the eye can follow
