@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "extended.h"
+#include "same_bits.h"
 
 static_assert(LDBL_MANT_DIG == 64, "the comparison needs x87's long double");
 
@@ -15,15 +16,6 @@ namespace x87 {
 
 using Ext = Extended64;
 using X87 = long double;
-
-// The same bits; any NaN is the same as any other, payloads not being part of
-// the contract.
-template <class T> bool sameBits(T a, T b)
-{
-    if (std::isnan(a) && std::isnan(b))
-        return true;
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 // Extended64 holds the long double's exact value as canonical hi + lo.
 inline bool sameValue(const Ext &e, X87 l)

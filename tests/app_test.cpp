@@ -240,17 +240,6 @@ bmp::Picture asSdlReadsIt(const std::vector<uint8_t> &bytes)
     return app::picture(SDL_LoadBMP_IO(SDL_IOFromConstMem(bytes.data(), bytes.size()), true));
 }
 
-bmp::Picture pattern(int w, int h, std::vector<uint32_t> colors)
-{
-    bmp::Picture p;
-    p.width = w;
-    p.height = h;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            p.argb.push_back(colors[size_t(x * 7 + y * 3) % colors.size()]);
-    return p;
-}
-
 // No picture, or no texture for it: one line, and the frame alone.
 TEST(Window, WithoutAnOverlayItIsTheFrameInSharpBlocks)
 {
@@ -308,21 +297,21 @@ TEST(Window, OverlayColorKeyInEveryPixelLayout)
         L layout;
         bmp::Options options;
     } cases[] = {
-        {"8-bit, black at index 5", pattern(80, 60, five), L::Indexed8, {false, 5, {}}},
-        {"8-bit, black at index 0", pattern(80, 60, five), L::Indexed8, {false, 0, {}}},
-        {"8-bit, no black at all", pattern(80, 60, {white, nearBlack, red}), L::Indexed8, {}},
-        {"8-bit, black twice in the palette", pattern(80, 60, five), L::Indexed8, {false, 2, {black, black}}},
-        {"4-bit, black at index 2", pattern(160, 120, five), L::Indexed4, {false, 2, {}}},
-        {"1-bit, black at index 1", pattern(320, 240, {white, black}), L::Indexed1, {}},
-        {"1-bit, black at index 0", pattern(320, 240, {black, white}), L::Indexed1, {}},
-        {"16-bit 5-6-5", pattern(80, 60, five), L::Rgb565, {}},
-        {"16-bit 5-5-5", pattern(80, 60, five), L::Rgb555, {}},
-        {"24-bit, window-sized", pattern(1280, 960, five), L::Rgb24, {}},
-        {"24-bit, rows top down", pattern(80, 60, five), L::Rgb24, {true, -1, {}}},
-        {"32-bit", pattern(80, 60, five), L::Xrgb32, {}},
-        {"32-bit with alpha", pattern(80, 60, five), L::Argb32, {}},
-        {"1 x 1, opaque", pattern(1, 1, {red}), L::Rgb24, {}},
-        {"1 x 1, black", pattern(1, 1, {black}), L::Rgb24, {}},
+        {"8-bit, black at index 5", bmp::blocks(80, 60, 1, five), L::Indexed8, {false, 5, {}}},
+        {"8-bit, black at index 0", bmp::blocks(80, 60, 1, five), L::Indexed8, {false, 0, {}}},
+        {"8-bit, no black at all", bmp::blocks(80, 60, 1, {white, nearBlack, red}), L::Indexed8, {}},
+        {"8-bit, black twice in the palette", bmp::blocks(80, 60, 1, five), L::Indexed8, {false, 2, {black, black}}},
+        {"4-bit, black at index 2", bmp::blocks(160, 120, 1, five), L::Indexed4, {false, 2, {}}},
+        {"1-bit, black at index 1", bmp::blocks(320, 240, 1, {white, black}), L::Indexed1, {}},
+        {"1-bit, black at index 0", bmp::blocks(320, 240, 1, {black, white}), L::Indexed1, {}},
+        {"16-bit 5-6-5", bmp::blocks(80, 60, 1, five), L::Rgb565, {}},
+        {"16-bit 5-5-5", bmp::blocks(80, 60, 1, five), L::Rgb555, {}},
+        {"24-bit, window-sized", bmp::blocks(1280, 960, 1, five), L::Rgb24, {}},
+        {"24-bit, rows top down", bmp::blocks(80, 60, 1, five), L::Rgb24, {true, -1, {}}},
+        {"32-bit", bmp::blocks(80, 60, 1, five), L::Xrgb32, {}},
+        {"32-bit with alpha", bmp::blocks(80, 60, 1, five), L::Argb32, {}},
+        {"1 x 1, opaque", bmp::blocks(1, 1, 1, {red}), L::Rgb24, {}},
+        {"1 x 1, black", bmp::blocks(1, 1, 1, {black}), L::Rgb24, {}},
     };
     for (const Case &c : cases) {
         const std::vector<uint8_t> bytes = bmp::encode(c.pic, c.layout, c.options);

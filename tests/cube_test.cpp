@@ -22,8 +22,6 @@ namespace {
 
 using Pixel = std::pair<int, int>;
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 // ---------------------------------------------------------------------------
 // Rotation and projection
 

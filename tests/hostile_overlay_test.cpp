@@ -38,19 +38,6 @@ std::function<void(const std::string &)> file(Bytes bytes)
     return [bytes](const std::string &path) { bmp::save(path, bytes); };
 }
 
-// Colours in blocks of `block` pixels, so any nearest-pixel scaling shows each
-// block's colour across its share of the window.
-bmp::Picture blocks(int w, int h, int block, std::vector<uint32_t> colors)
-{
-    bmp::Picture p;
-    p.width = w;
-    p.height = h;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            p.argb.push_back(colors[size_t(x / block * 7 + y / block * 3) % colors.size()]);
-    return p;
-}
-
 void put32At(Bytes &b, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -68,15 +55,15 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
 {
     const uint32_t black = 0xFF000000, white = 0xFFFFFFFF, red = 0xFFFF0000, blue = 0xFF0000FF, nearBlack = 0xFF080808;
     const std::vector<uint32_t> five = {black, white, red, nearBlack, blue};
-    const bmp::Picture small = blocks(80, 60, 1, five);
+    const bmp::Picture small = bmp::blocks(80, 60, 1, five);
     const Bytes rgb24 = bmp::encode(small, Layout::Rgb24);
     const Bytes indexed8 = bmp::encode(small, Layout::Indexed8);
-    const Bytes indexed4 = bmp::encode(blocks(80, 60, 1, {white, red}), Layout::Indexed4);
+    const Bytes indexed4 = bmp::encode(bmp::blocks(80, 60, 1, {white, red}), Layout::Indexed4);
     const size_t pixelStart = rgb24.size() - size_t(80 * 3 * 60);
 
     const std::string words = "This is not a picture.\n";
     const Bytes text(words.begin(), words.end());
-    Bytes tinyAbsurd = withHeader(withHeader(bmp::encode(blocks(2, 2, 1, five), Layout::Xrgb32), 18, 100000), 22,
+    Bytes tinyAbsurd = withHeader(withHeader(bmp::encode(bmp::blocks(2, 2, 1, five), Layout::Xrgb32), 18, 100000), 22,
                                   100000);
     // 4-bit, two colours in the palette, pixels that name colour 15.
     Bytes pastPalette4 = indexed4;
@@ -97,7 +84,7 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
     // 16), leaving a row the small pitch seems to hold; 2^29 pixels make 0 there,
     // and their pitch of -2^31 is refused either way.
     const auto wide = [&](Layout layout, uint32_t width) {
-        return file(withHeader(bmp::encode(blocks(1, 1, 1, {red}), layout), 18, width));
+        return file(withHeader(bmp::encode(bmp::blocks(1, 1, 1, {red}), layout), 18, width));
     };
     const uint32_t thirdOf2To32 = 1431655765; // 3 times it is 2^32 - 1
     // Run-length coded (8-bit RLE) with runs that go on past the picture's edge and end.
@@ -153,25 +140,26 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
         {"run-length runs past the edge", file(rle), Outcome::Either, {}},
         {"negative height: rows top down", file(bmp::encode(small, Layout::Rgb24, {true, -1, {}})), Outcome::Shown,
          small},
-        {"1-bit with black", file(bmp::encode(blocks(320, 240, 1, {white, black}), Layout::Indexed1)), Outcome::Shown,
-         blocks(320, 240, 1, {white, black})},
-        {"1-bit without black", file(bmp::encode(blocks(320, 240, 1, {white, red}), Layout::Indexed1)), Outcome::Shown,
-         blocks(320, 240, 1, {white, red})},
-        {"4-bit with black", file(bmp::encode(blocks(160, 120, 1, five), Layout::Indexed4, {false, 3, {}})),
-         Outcome::Shown, blocks(160, 120, 1, five)},
-        {"4-bit without black", file(bmp::encode(blocks(160, 120, 1, {white, red, blue}), Layout::Indexed4)),
-         Outcome::Shown, blocks(160, 120, 1, {white, red, blue})},
+        {"1-bit with black", file(bmp::encode(bmp::blocks(320, 240, 1, {white, black}), Layout::Indexed1)),
+         Outcome::Shown, bmp::blocks(320, 240, 1, {white, black})},
+        {"1-bit without black", file(bmp::encode(bmp::blocks(320, 240, 1, {white, red}), Layout::Indexed1)),
+         Outcome::Shown, bmp::blocks(320, 240, 1, {white, red})},
+        {"4-bit with black", file(bmp::encode(bmp::blocks(160, 120, 1, five), Layout::Indexed4, {false, 3, {}})),
+         Outcome::Shown, bmp::blocks(160, 120, 1, five)},
+        {"4-bit without black", file(bmp::encode(bmp::blocks(160, 120, 1, {white, red, blue}), Layout::Indexed4)),
+         Outcome::Shown, bmp::blocks(160, 120, 1, {white, red, blue})},
         {"8-bit with black", file(indexed8), Outcome::Shown, small},
-        {"8-bit without black", file(bmp::encode(blocks(80, 60, 1, {white, nearBlack}), Layout::Indexed8)),
-         Outcome::Shown, blocks(80, 60, 1, {white, nearBlack})},
+        {"8-bit without black", file(bmp::encode(bmp::blocks(80, 60, 1, {white, nearBlack}), Layout::Indexed8)),
+         Outcome::Shown, bmp::blocks(80, 60, 1, {white, nearBlack})},
         {"16-bit 5-6-5", file(bmp::encode(small, Layout::Rgb565)), Outcome::Shown, small},
         {"16-bit 5-5-5", file(bmp::encode(small, Layout::Rgb555)), Outcome::Shown, small},
         {"24-bit", file(rgb24), Outcome::Shown, small},
         {"32-bit", file(bmp::encode(small, Layout::Xrgb32)), Outcome::Shown, small},
         {"32-bit with an alpha channel", file(bmp::encode(small, Layout::Argb32)), Outcome::Shown, small},
-        {"1 x 1", file(bmp::encode(blocks(1, 1, 1, {red}), Layout::Rgb24)), Outcome::Shown, blocks(1, 1, 1, {red})},
-        {"larger than the window", file(bmp::encode(blocks(1600, 1200, 5, five), Layout::Rgb24)), Outcome::Shown,
-         blocks(1600, 1200, 5, five)},
+        {"1 x 1", file(bmp::encode(bmp::blocks(1, 1, 1, {red}), Layout::Rgb24)), Outcome::Shown,
+         bmp::blocks(1, 1, 1, {red})},
+        {"larger than the window", file(bmp::encode(bmp::blocks(1600, 1200, 5, five), Layout::Rgb24)), Outcome::Shown,
+         bmp::blocks(1600, 1200, 5, five)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,11 +180,8 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
         ASSERT_FALSE(r.hung);
         EXPECT_EQ(r.status, 0) << r.err;
         const std::string calls = r.file("calls.txt");
-        size_t presents = 0;
-        for (size_t at = calls.find("SDL_RenderPresent"); at != std::string::npos;
-             at = calls.find("SDL_RenderPresent", at + 1))
-            ++presents;
-        EXPECT_EQ(presents, 4u); // the quit pushed after the third is read in the fourth frame's drain
+        EXPECT_EQ(app::count(calls, "SDL_RenderPresent"),
+                  4u); // the quit pushed after the third is read in the fourth frame's drain
 
         const bool refused = r.err.rfind("Overlay load error: ", 0) == 0;
         if (refused) {

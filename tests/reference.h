@@ -19,7 +19,8 @@
 
 #include "cube.h"
 #include "extended.h"
-#include "main.h"   // Vec2, Vec3
+#include "main.h"
+#include "same_bits.h"
 #include "sincos.h" // the turn's sines and cosines, checked on their own by sincos_test.cpp and make verify-trig
 
 // The reference arithmetic: x87 itself where long double is x87's type, whichever
@@ -30,6 +31,11 @@ using Exact = long double;
 #else
 using Exact = Extended64;
 #endif
+
+inline bool sameBits(const Vec3 &a, const Vec3 &b)
+{
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
 
 namespace reference {
 

@@ -35,9 +35,6 @@ namespace {
 using namespace reference;
 using Formula = Painters<>;
 
-bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool same(const Vec3 &a, const Vec3 &b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
-
 // The sine and cosine rotateVec3 uses.
 float sine(float a) { return roundedSin(a); }
 float cosine(float a) { return roundedCos(a); }
@@ -115,9 +112,9 @@ TEST(Rounding, RotateRoundsEachFormulaOnceWhereItIsStored)
         Vec3 got = v;
         rotateVec3(&got, a.x, a.y, a.z);
         const std::string input = show(v.x, v.y, v.z, "angles", a.x, a.y, a.z);
-        ASSERT_TRUE(same(got, want)) << input;
+        ASSERT_TRUE(sameBits(got, want)) << input;
         for (size_t k = 0; k < std::size(turnReadings); ++k)
-            misread.note(k, !same(Formula::rotate(v, a, &turnReadings[k]), want), input);
+            misread.note(k, !sameBits(Formula::rotate(v, a, &turnReadings[k]), want), input);
     }
     misread.expectEachMet(1);
 }

@@ -37,6 +37,15 @@ namespace app {
 
 using Env = std::map<std::string, std::string>;
 
+// How many times `what` stands in `text` (a call in the probe's log, say).
+inline size_t count(const std::string &text, const std::string &what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 inline std::string slurp(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -19,8 +19,6 @@ using frames::modelCube;
 using reference::Angles;
 using Formula = reference::Painters<>;
 
-bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 // The angles of one frame from its three readings (reference.h): each quotient
 // rounded to double, the factors applied with a 64-bit significand, each angle
 // rounded to float; or as misread.
@@ -66,7 +64,7 @@ protected:
         for (int i = 0; i < 8; ++i) {
             Vec3 v = modelCube[i];
             rotateVec3(&v, a.x, a.y, a.z);
-            if (!same(v.x, cubeVerts[i].x) || !same(v.y, cubeVerts[i].y) || !same(v.z, cubeVerts[i].z))
+            if (!sameBits(v.x, cubeVerts[i].x) || !sameBits(v.y, cubeVerts[i].y) || !sameBits(v.z, cubeVerts[i].z))
                 return false;
         }
         return true;
@@ -83,8 +81,8 @@ TEST_F(Spin, AnglesComeFromThreeReadingsRoundedAsWritten)
         const uint64_t t[3] = {base, base + k % 3, base + 2 * (k % 5)};
         const Angles a = anglesOf(t);
         ASSERT_TRUE(turnsBy(t, a)) << "ticks " << t[0] << ", " << t[1] << ", " << t[2];
-        floatFactorY += !same(anglesOf(t, reference::YFactorInFloat).y, a.y);
-        doubleFactorZ += !same(anglesOf(t, reference::ZFactorTheDoubleNearest).z, a.z);
+        floatFactorY += !sameBits(anglesOf(t, reference::YFactorInFloat).y, a.y);
+        doubleFactorZ += !sameBits(anglesOf(t, reference::ZFactorTheDoubleNearest).z, a.z);
     }
     EXPECT_GT(floatFactorY, 100) << "the sweep no longer meets ticks where 1.2f changes angleY";
     EXPECT_GT(doubleFactorZ, 100) << "the sweep no longer meets ticks where the double 0.7 changes angleZ";
@@ -103,7 +101,7 @@ TEST(FoundTicks, StillTellTheirMisreadingsApart)
         const reference::AngleReading how = misreadingNamed(f.misreading);
         ASSERT_NE(how, reference::AnglesAsWritten) << f.t << ": no misreading is named \"" << f.misreading << "\"";
         const Angles a = anglesOf(t), m = anglesOf(t, how);
-        EXPECT_FALSE(same(a.x, m.x) && same(a.y, m.y) && same(a.z, m.z)) << f.t << ": " << f.misreading;
+        EXPECT_FALSE(sameBits(a.x, m.x) && sameBits(a.y, m.y) && sameBits(a.z, m.z)) << f.t << ": " << f.misreading;
     }
 }
 

@@ -89,13 +89,9 @@ TEST(WaylandWindow, PresentsTheFrameUnderTheOverlay)
     EXPECT_FALSE(r.hung);
     EXPECT_EQ(r.status, 0) << r.err << "\nweston:\n" << weston.log();
     const std::string calls = r.file("calls.txt");
-    size_t presents = 0;
-    for (size_t at = calls.find("SDL_RenderPresent"); at != std::string::npos;
-         at = calls.find("SDL_RenderPresent", at + 1))
-        ++presents;
     // The quit pushed after the last of them is read in one frame more, which is
     // still painted and presented.
-    EXPECT_EQ(presents, size_t(frames) + 1);
+    EXPECT_EQ(app::count(calls, "SDL_RenderPresent"), size_t(frames) + 1);
 
     // The first frame as the renderer drew it for the compositor.
     const bmp::Picture overlay = app::picture(SDL_LoadBMP(SHIPPED_OVERLAY));

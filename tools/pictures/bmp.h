@@ -17,6 +17,20 @@ struct Picture {
     uint32_t at(int x, int y) const { return argb[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
+// Colours in blocks of `block` pixels, each block's a step further along the
+// list, so any nearest-pixel scaling shows each block's colour across its share
+// of the window.
+inline Picture blocks(int w, int h, int block, const std::vector<uint32_t> &colors)
+{
+    Picture p;
+    p.width = w;
+    p.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.argb.push_back(colors[size_t(x / block * 7 + y / block * 3) % colors.size()]);
+    return p;
+}
+
 struct Options {
     bool topDown = false;        // a negative height in the header: rows stored top first
     int blackIndex = -1;         // indexed: put pure black at this palette index
