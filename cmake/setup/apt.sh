@@ -29,6 +29,14 @@ packages_for() {
         END { expand(want, "") }' "$top/cmake/setup/packages.txt"
 }
 
+# Installs what is missing of a set-up's packages.
+need_packages_of() {
+    local packages
+    mapfile -t packages < <(packages_for "$1")
+    [ ${#packages[@]} -gt 0 ] || fail "no packages for the set-up '$1' in cmake/setup/packages.txt"
+    need_packages "${packages[@]}"
+}
+
 # The same file as docs/platforms.md shows it: a row a need.
 packages_table() {
     echo "| Set-up | Debian packages | For |"
@@ -91,10 +99,7 @@ debian_mirror() {
 # with npm ci when the lockfile is newer than what is installed.
 need_node_modules() {
     # NodeSource's nodejs carries npm; Debian's has it as a package of its own.
-    if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
-        mapfile -t packages < <(packages_for node)
-        need_packages "${packages[@]}"
-    fi
+    command -v node >/dev/null && command -v npm >/dev/null || need_packages_of node
     if [ ! -f "$top/node_modules/.package-lock.json" ] ||
         [ "$top/package-lock.json" -nt "$top/node_modules/.package-lock.json" ]; then
         say "installing the node modules of package-lock.json (npm ci)"

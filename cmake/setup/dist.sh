@@ -16,11 +16,10 @@ who=setup-dist
 . "$top/cmake/setup/apt.sh"
 
 case $what in
-    build) mapfile -t packages < <(packages_for dist) ;;
-    test) mapfile -t packages < <(packages_for dist-test) ;;
+    build) need_packages_of dist ;;
+    test) need_packages_of dist-test ;;
     *) fail "unknown target '$what' (build or test)" ;;
 esac
-need_packages "${packages[@]}"
 bash "$top/cmake/setup/native.sh" run
 bash "$top/cmake/setup/cross.sh" aarch64
 bash "$top/cmake/setup/cross.sh" mingw

@@ -22,10 +22,9 @@ who=setup by_hand_too="and SDL3 3.2 or later"
 . "$top/cmake/setup/apt.sh"
 
 case $what in
-    run | test | clang | bench) mapfile -t packages < <(packages_for "$what") ;;
+    run | test | clang | bench) [ -f "$stamp" ] || need_packages_of "$what" ;;
     *) fail "unknown target '$what' (run, test, clang, bench)" ;;
 esac
-[ -f "$stamp" ] || need_packages "${packages[@]}"
 
 # The system's SDL3 where it reads BMP pictures right; otherwise the
 # project's own, patched (cmake/sdl3/), which build.sh keeps up to date. The

@@ -20,10 +20,9 @@ who=setup-web
 . "$top/cmake/setup/apt.sh"
 
 case $what in
-    build) mapfile -t packages < <(packages_for web); need_packages "${packages[@]}" ;;
+    build) need_packages_of web ;;
     test)
-        mapfile -t packages < <(packages_for web-test)
-        need_packages "${packages[@]}"
+        need_packages_of web-test
         need_node_modules
         ;;
     *) fail "unknown target '$what' (build or test)" ;;

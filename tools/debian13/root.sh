@@ -87,8 +87,7 @@ trap 'exit 130' INT TERM
 
 # The base: made again once it is a week old, so that it is today's Debian 13.
 if [ ! -f "$here/base.done" ] || [ -n "$(find "$here/base.done" -mtime +6)" ]; then
-    mapfile -t packages < <(packages_for debian13)
-    need_packages "${packages[@]}"
+    need_packages_of debian13
     mirror=$(debian_mirror)
     [ -n "$mirror" ] || fail "found no Debian mirror in this machine's apt sources"
     security=$(debian_mirror security)
