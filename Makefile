@@ -156,7 +156,7 @@ SITE := build-web
 web web-site serve-web web-test bench-web bench-web-sizes: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 WASM_CONFIGURE := cmake --preset web >/dev/null
 web:  ## set up as needed and build the demo for the browser: the site in build-web/
-	@JOBS=$(JOBS) bash cmake/setup/web.sh build
+	@JOBS=$(JOBS) bash cmake/setup/web.sh web
 	@$(MAKE) --no-print-directory web-site
 
 # Configured once for the site (a change to a CMake file configures the build
@@ -173,7 +173,7 @@ serve-web: web  ## build the site and serve it on 127.0.0.1
 
 # The browser test (tests/web/browser_test.mjs) runs under ctest with the rest.
 web-test:  ## the painters' tests in WebAssembly under node, and the page in Chromium and Firefox
-	@JOBS=$(JOBS) bash cmake/setup/web.sh test
+	@JOBS=$(JOBS) bash cmake/setup/web.sh web-test
 	@$(WASM_CONFIGURE)
 	@$(MAKE) --no-print-directory web-site
 	cmake --build $(WASM_BUILD) -j $(JOBS)
@@ -181,7 +181,7 @@ web-test:  ## the painters' tests in WebAssembly under node, and the page in Chr
 
 # The browser's figures for docs/performance.md, in headless Chromium.
 bench-web:  ## the browser's benchmarks in headless Chromium
-	@JOBS=$(JOBS) bash cmake/setup/web.sh test
+	@JOBS=$(JOBS) bash cmake/setup/web.sh web-test
 	@$(MAKE) --no-print-directory web-site
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target quorvane-test quorvane-floor
 	@node bench/web_bench.mjs $(WASM_BUILD)
@@ -189,7 +189,7 @@ bench-web:  ## the browser's benchmarks in headless Chromium
 # The WebAssembly's size by build setting and what each costs the paint, each
 # setting built into build-wasm-sizes/ (bench/web_sizes.sh).
 bench-web-sizes:  ## the site's bytes by build setting, and each setting's paint against -O3's
-	@JOBS=$(JOBS) bash cmake/setup/web.sh test
+	@JOBS=$(JOBS) bash cmake/setup/web.sh web-test
 	@JOBS=$(JOBS) bash bench/web_sizes.sh build-wasm-sizes
 
 # make fuzz: every fuzz target (tests/fuzz/) for FUZZ_SECONDS each, built with
@@ -253,11 +253,11 @@ install: build  ## the program, overlay, launcher, desktop entry, icons and man 
 # (tests/dist/run.sh). See README.md, Download and run.
 .PHONY: dist dist-test
 dist:  ## the release artefacts in dist/: the Debian package, Linux and Windows archives, the site, SHA256SUMS
-	@JOBS=$(JOBS) bash cmake/setup/dist.sh build
+	@JOBS=$(JOBS) bash cmake/setup/dist.sh dist
 	@$(MAKE) --no-print-directory web
 	@JOBS=$(JOBS) bash packaging/dist.sh
 
 dist-test:  ## build the release artefacts and use each as a person would
-	@JOBS=$(JOBS) bash cmake/setup/dist.sh test
+	@JOBS=$(JOBS) bash cmake/setup/dist.sh dist-test
 	@$(MAKE) --no-print-directory dist
 	@bash tests/dist/run.sh
