@@ -32,6 +32,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: make-icon DIR NAME\n");
         return 2;
     }
+    const std::filesystem::path folder = argv[1];
+    const std::string name = argv[2];
     const std::vector<uint32_t> frame = openingFrame();
 
     for (int size : {48, 128, 256}) {
@@ -55,9 +57,9 @@ int main(int argc, char *argv[])
                     rgb[(size_t(y) * size + x) * 3 + c] = uint8_t(sum[c] / (double(side) * side) + 0.5);
             }
         const std::string n = std::to_string(size);
-        const std::filesystem::path dir = std::filesystem::path(argv[1]) / (n + "x" + n) / "apps";
+        const std::filesystem::path dir = folder / (n + "x" + n) / "apps";
         std::filesystem::create_directories(dir);
-        const std::string path = (dir / (std::string(argv[2]) + ".png")).string();
+        const std::string path = (dir / (name + ".png")).string();
         if (!png::write(path.c_str(), size, size, rgb)) {
             std::fprintf(stderr, "make-icon: cannot write %s\n", path.c_str());
             return 1;
