@@ -1,6 +1,6 @@
 // Fuzz target: Extended64 against x87's long double, bit for bit, for every
 // operation, conversion and comparison the painters use and for each of their
-// formulas (tests/reference.h).
+// formulas (tests/support/reference.h).
 //
 // The input is a string of records, each an operation byte and its operands. The
 // operands are read through families that put exact results on the rounding

@@ -1,4 +1,4 @@
-// Searches triangles and pixels where a misread triangle fill (tests/reference.h)
+// Searches triangles and pixels where a misread triangle fill (tests/support/reference.h)
 // gives another result, and prints them as the table tests/fixtures/found_fills.inc.
 // Built with the program, for x86, where long double is x87's:
 //

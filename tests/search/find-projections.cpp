@@ -1,5 +1,5 @@
 // Searches points for which projectVec3 evaluated in double, rather than with a
-// 64-bit significand, truncates to another column or row (tests/reference.h's
+// 64-bit significand, truncates to another column or row (tests/support/reference.h's
 // misreadings "X in double" and "Y in double"), and prints them as the table
 // tests/fixtures/found_projections.inc. Built with the program, for x86, where long double
 // is x87's:

@@ -1,5 +1,5 @@
 // Searches tick counts for which a misread angle formula of turnCube gives
-// another float angle than the formula as written (tests/reference.h), and
+// another float angle than the formula as written (tests/support/reference.h), and
 // prints them as the table tests/fixtures/found_ticks.inc. Built with the program, for x86,
 // where long double is x87's:
 //

@@ -347,7 +347,7 @@ TEST(Window, RunLengthOverlaysShowAsCoded)
 }
 
 // BMP variants that SDL's reader refused or misread before the project's mend:
-// what the window shows is what a good viewer shows (tests/bmp_variants.h), or,
+// what the window shows is what a good viewer shows (tests/support/bmp_variants.h), or,
 // for a picture the reader does not read, the frame alone after its reason.
 TEST(Window, BmpVariantsShowAsAGoodViewerShowsThem)
 {

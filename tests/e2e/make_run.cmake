@@ -4,7 +4,7 @@
 # end with status 0, and the picture must be the painted frame in sharp blocks
 # under the overlay (window-check --painted).
 #   cmake -DPROGRAM=<program> -DCHECK=<window-check> -DSHOT=<png> -P make_run.cmake
-get_filename_component(top "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+get_filename_component(top "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
 unset(ENV{DISPLAY})
 unset(ENV{WAYLAND_DISPLAY})
 set(ENV{SHOT} "${SHOT}")

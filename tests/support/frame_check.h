@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cube.h"
@@ -65,6 +67,35 @@ constexpr LongTime longTimes[] = {
     {"the 32-bit scroll limit", 5 * ((uint64_t(1) << 31) - 750)},
     {"200 days", 200 * day},
 };
+
+// A frame to paint into, blank (0) until painted; pixels points at it while it
+// lives. drawn() is every painted pixel, (x, y) counted upward as the painters count.
+using Pixel = std::pair<int, int>;
+struct Canvas {
+    std::vector<uint32_t> words = std::vector<uint32_t>(size_t(width * height), 0);
+    Canvas() { pixels = words.data(); }
+    uint32_t at(int x, int y) const { return words[index(x, y)]; }
+    std::set<Pixel> drawn() const
+    {
+        std::set<Pixel> out;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (at(x, y) != 0)
+                    out.insert({x, y});
+        return out;
+    }
+};
+
+// The pixels where `inside(x, y)` holds.
+template <class Inside> std::set<Pixel> where(Inside inside)
+{
+    std::set<Pixel> out;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (inside(x, y))
+                out.insert({x, y});
+    return out;
+}
 
 inline uint32_t &at(std::vector<uint32_t> &f, int x, int y) { return f[index(x, y)]; }
 inline uint32_t at(const std::vector<uint32_t> &f, int x, int y) { return f[index(x, y)]; }
