@@ -1,9 +1,9 @@
-# The WebAssembly build (make web), included by CMakeLists.txt when configured
-# with cmake/toolchains/emscripten.cmake against the SDL3 that cmake/setup/web.sh
-# builds. `cmake --install` puts the site in its prefix: index.html, the
-# program's script and WebAssembly, and the overlay picture packed for the
-# program's file system (quorvane.data).
-find_package(SDL3 3.2 CONFIG REQUIRED COMPONENTS SDL3-static)
+# What the WebAssembly build (make web, the web preset) does its own way, included
+# by CMakeLists.txt ahead of the targets the builds share: its compile and link
+# settings, its entry (src/web.cpp) and its site. `cmake --install` puts the site
+# in its prefix: index.html, the program's script and WebAssembly, and the
+# overlay picture packed for the program's file system (quorvane.data). The
+# painters' library and the tests are declared once, for every build.
 
 # The optimisation the browser build is compiled and linked with, in place of
 # the build type's -O3; QUORVANE_WEB_LINK adds link options. bench/web_sizes.sh
@@ -25,6 +25,14 @@ if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     add_compile_options(${QUORVANE_WEB_OPTIMIZE})
     add_link_options(${QUORVANE_WEB_OPTIMIZE} ${QUORVANE_WEB_LINK})
 endif()
+
+# Every program here, the page and the tests alike, has a 64 kB stack, which
+# emscripten gives by default since 3.1.27 (Debian 13's 3.1.69); 3.1.6 (Debian
+# 12's) gave 5 MB, where a test could keep more on the stack than a program on a
+# newer emscripten has. TOTAL_STACK is 3.1.6's name for it, which later ones take
+# for STACK_SIZE. In an optimised build the stack lies just above the static data,
+# so an overflow writes over that data: the tests check for it (tests/CMakeLists.txt).
+add_link_options(-sTOTAL_STACK=65536)
 
 # wasm's long double is a 113-bit quad, not x87's 80 bits: the painters'
 # 64-bit-significand arithmetic is Extended64 here.
@@ -96,14 +104,3 @@ foreach(page quorvane-test quorvane-floor)
 endforeach()
 add_web_page(test.html quorvane-test)
 add_web_page(floor.html quorvane-floor)
-
-# The painters' unit tests and frame tests, under node.
-add_library(quorvane_core STATIC ${program_units})
-target_compile_definitions(quorvane_core PUBLIC SDL_MAIN_HANDLED)
-target_include_directories(quorvane_core PUBLIC src)
-target_link_libraries(quorvane_core PUBLIC SDL3::SDL3-static)
-
-include(CTest)
-if(BUILD_TESTING)
-    add_subdirectory(tests)
-endif()
