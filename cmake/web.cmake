@@ -26,6 +26,14 @@ if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     add_link_options(${QUORVANE_WEB_OPTIMIZE} ${QUORVANE_WEB_LINK})
 endif()
 
+# Every program here, the page and the tests alike, has a 64 kB stack, which
+# emscripten gives by default since 3.1.27 (Debian 13's 3.1.69); 3.1.6 (Debian
+# 12's) gave 5 MB, where a test could keep more on the stack than a program on a
+# newer emscripten has. TOTAL_STACK is 3.1.6's name for it, which later ones take
+# for STACK_SIZE. In an optimised build the stack lies just above the static data,
+# so an overflow writes over that data: the tests check for it (tests/CMakeLists.txt).
+add_link_options(-sTOTAL_STACK=65536)
+
 # wasm's long double is a 113-bit quad, not x87's 80 bits: the painters'
 # 64-bit-significand arithmetic is Extended64 here.
 add_compile_definitions(QUORVANE_PORTABLE_WIDE=1)
