@@ -121,14 +121,16 @@ inline std::vector<uint32_t> roadAt(uint64_t t)
 inline std::string cubeProblems(const std::vector<uint32_t> &painted, const std::vector<uint32_t> &road)
 {
     std::ostringstream out;
-    bool cube[width][height] = {};
+    // Which pixels are the cube's. On the heap: a frame's worth of flags is more
+    // than the 64 kB stack a WebAssembly program has.
+    std::vector<bool> cube(size_t(width * height));
     int count = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const uint32_t c = at(painted, x, y);
             if (c == at(road, x, y))
                 continue;
-            cube[x][y] = true;
+            cube[index(x, y)] = true;
             ++count;
             if (x < 25 || x > 104 || y < 100 || y > 179)
                 out << "a cube pixel at " << x << "," << y << " outside its place; ";
@@ -143,7 +145,7 @@ inline std::string cubeProblems(const std::vector<uint32_t> &painted, const std:
             int runs = 0;
             bool in = false;
             for (int b = 0; b < (rows ? width : height); ++b) {
-                const bool here = rows ? cube[b][a] : cube[a][b];
+                const bool here = rows ? cube[index(b, a)] : cube[index(a, b)];
                 runs += here && !in;
                 in = here;
             }
