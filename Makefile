@@ -23,7 +23,7 @@ setup-test:  ## install what the tests need as well
 # Configured every time (quick once cached), so tests appear once their
 # dependencies have been installed by `make test`.
 configure:  ## configure build/ (done by the targets that build there)
-	@cmake --preset native >/dev/null
+	@cmake --preset native -B $(BUILD) >/dev/null
 
 build: setup-run  ## set up as needed and build into build/ (the program is build/quorvane)
 	@$(MAKE) --no-print-directory configure
@@ -63,7 +63,7 @@ setup-clang:  ## install what make test-clang needs
 	@bash cmake/setup/native.sh clang
 
 test-clang: setup-clang  ## build and run every test with Clang (the release's default), in build-clang/
-	@cmake --preset clang >/dev/null
+	@cmake --preset clang -B $(CLANG_BUILD) >/dev/null
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
@@ -74,7 +74,7 @@ test-clang: setup-clang  ## build and run every test with Clang (the release's d
 ASAN_BUILD := build-asan$(if $(filter clang,$(COMPILER)),-clang)
 .PHONY: check
 check: $(if $(filter clang,$(COMPILER)),setup-clang,setup-test)  ## every test again under the address and undefined-behaviour sanitizers, in build-asan/ (COMPILER=clang: with Clang)
-	@cmake --preset asan$(if $(filter clang,$(COMPILER)),-clang) >/dev/null
+	@cmake --preset asan$(if $(filter clang,$(COMPILER)),-clang) -B $(ASAN_BUILD) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
@@ -143,7 +143,7 @@ setup-bench:  ## install what make bench needs
 	@bash cmake/setup/native.sh bench
 
 bench: setup-bench  ## build into build-bench/ and run the benchmarks (docs/performance.md)
-	@cmake --preset bench >/dev/null
+	@cmake --preset bench -B $(BENCH_BUILD) >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@bash bench/run.sh $(BENCH_BUILD)
 
@@ -154,7 +154,7 @@ WASM_BUILD := build-wasm
 SITE := build-web
 .PHONY: web web-site serve-web web-test bench-web bench-web-sizes
 web web-site serve-web web-test bench-web bench-web-sizes: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
-WASM_CONFIGURE := cmake --preset web >/dev/null
+WASM_CONFIGURE := cmake --preset web -B $(WASM_BUILD) >/dev/null
 web:  ## set up as needed and build the demo for the browser: the site in build-web/
 	@JOBS=$(JOBS) bash cmake/setup/web.sh web
 	@$(MAKE) --no-print-directory web-site
@@ -206,12 +206,12 @@ setup-fuzz:  ## install what make fuzz needs, SDL3 instrumented for the fuzzer i
 	@JOBS=$(JOBS) bash cmake/setup/fuzz.sh
 
 fuzz: setup-fuzz  ## run every fuzz target for FUZZ_SECONDS each (default 60), in build-fuzz/
-	@cmake --preset fuzz >/dev/null
+	@cmake --preset fuzz -B $(FUZZ_BUILD) >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS:%=fuzz_%)
 	@bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 fuzz-control: setup-fuzz  ## run each fuzz target against its deliberate fault: how soon is it caught
-	@cmake --preset fuzz-control >/dev/null
+	@cmake --preset fuzz-control -B $(FUZZ_BUILD)-control >/dev/null
 	cmake --build $(FUZZ_BUILD)-control -j $(JOBS) --target $(FUZZ_TARGETS:%=fuzz_%)
 	@CONTROL=1 bash tests/fuzz/run.sh $(FUZZ_BUILD)-control 600 $(FUZZ_TARGETS)
 
