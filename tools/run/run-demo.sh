@@ -25,6 +25,8 @@ start_display "$tmp"
 "$bin" &
 demo=$!
 "$xwin" wait Quorvane 20
+# From the first frame on screen, however long the start took.
+"$xwin" drawn Quorvane 20
 sleep "$seconds"
 mkdir -p "$(dirname "$shot")"
 "$xwin" shot Quorvane "$shot"

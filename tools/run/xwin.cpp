@@ -2,6 +2,7 @@
  * xwin: what a person does to a window on an X display, from a script.
  *
  *   xwin wait TITLE [SECONDS]   wait until a window of that title is mapped
+ *   xwin drawn TITLE [SECONDS]  wait until it shows more than one colour: something drawn
  *   xwin shot TITLE FILE        save what that window shows: FILE.png, or FILE.ppm
  *   xwin close TITLE            ask it to close, as the window's close button does
  *
@@ -88,6 +89,33 @@ static int shot(Display *dpy, Window w, const char *path)
     return ok;
 }
 
+/* A window is mapped, one colour, before its program first presents into it: waits
+   up to `limit` seconds for a second colour anywhere in it. */
+static int drawn(Display *dpy, const char *title, double limit)
+{
+    for (double waited = 0;; waited += 0.1) {
+        Window w = viewable(dpy, title, 0);
+        XWindowAttributes a;
+        if (w && XGetWindowAttributes(dpy, w, &a)) {
+            XImage *img = XGetImage(dpy, w, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
+            int varied = 0;
+            if (img) {
+                const unsigned long first = XGetPixel(img, 0, 0);
+                for (int y = 0; y < a.height && !varied; ++y)
+                    for (int x = 0; x < a.width && !varied; ++x)
+                        varied = XGetPixel(img, x, y) != first;
+                XDestroyImage(img);
+            }
+            if (varied)
+                return 1;
+        }
+        if (waited >= limit)
+            return 0;
+        const struct timespec pause = {0, 100000000};
+        nanosleep(&pause, NULL);
+    }
+}
+
 static void closeWindow(Display *dpy, Window w)
 {
     XEvent ev;
@@ -113,7 +141,7 @@ static int ignoreErrors(Display *dpy, XErrorEvent *e)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: xwin wait TITLE [SECONDS] | shot TITLE FILE.png | close TITLE\n");
+        fprintf(stderr, "usage: xwin wait|drawn TITLE [SECONDS] | shot TITLE FILE.png | close TITLE\n");
         return 2;
     }
     Display *dpy = XOpenDisplay(NULL);
@@ -129,6 +157,11 @@ int main(int argc, char **argv)
             status = 0;
         else
             fprintf(stderr, "xwin: no window \"%s\" appeared\n", title);
+    } else if (strcmp(cmd, "drawn") == 0) {
+        if (drawn(dpy, title, argc > 3 ? atof(argv[3]) : 10))
+            status = 0;
+        else
+            fprintf(stderr, "xwin: window \"%s\" shows nothing drawn\n", title);
     } else {
         Window w = viewable(dpy, title, 10);
         if (!w)
