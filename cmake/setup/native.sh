@@ -21,10 +21,12 @@ stamp=$deps/setup-$what.done
 who=setup by_hand_too="and SDL3 3.2 or later"
 . "$top/cmake/setup/apt.sh"
 
+# The stamp names the packages it saw installed, so a longer list installs again.
 case $what in
-    run | test | clang | bench) [ -f "$stamp" ] || need_packages_of "$what" ;;
+    run | test | clang | bench) wanted=$(packages_for "$what" | sha256sum | cut -c1-16) ;;
     *) fail "unknown target '$what' (run, test, clang, bench)" ;;
 esac
+[ "$(cat "$stamp" 2>/dev/null)" = "$wanted" ] || need_packages_of "$what"
 
 # The system's SDL3 where it reads BMP pictures right; otherwise the
 # project's own, patched (cmake/sdl3/), which build.sh keeps up to date. The
@@ -44,4 +46,4 @@ if [ "$(cat "$deps/system-sdl3" 2>/dev/null)" != "$probed" ]; then
     fi
     [ -f "$deps/system-sdl3" ] || bash "$top/cmake/sdl3/build.sh" native
 fi
-touch "$stamp"
+echo "$wanted" >"$stamp"

@@ -54,8 +54,8 @@ int main()
                 const Vec3 point = {axis == 0 ? v : 0.0f, axis == 0 ? 0.0f : v, 1 - s};
                 const Vec2 asWritten = Formula::project(point, s, 0), misread = Formula::project(point, s, 0, inDouble);
                 if (asWritten.x != misread.x || asWritten.y != misread.y) {
-                    std::printf("    {%a, %a, %a, %a, 0, \"%s\"},\n", double(point.x), double(point.y), double(point.z),
-                                double(s), projectNames[inDouble]);
+                    std::printf("    {{%a, %a, %a}, %a, 0, \"%s\"},\n", double(point.x), double(point.y),
+                                double(point.z), double(s), projectNames[inDouble]);
                     taken[found++] = s;
                     break;
                 }

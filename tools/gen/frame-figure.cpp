@@ -23,7 +23,7 @@ namespace {
 struct Rgb {
     uint8_t r, g, b;
 };
-constexpr Rgb paper = {255, 255, 255}, ink = {32, 32, 32}, mark = {255, 214, 0}, cubeMark = {255, 64, 160};
+constexpr Rgb ink = {32, 32, 32}, mark = {255, 214, 0}, cubeMark = {255, 64, 160};
 
 struct Canvas {
     int w, h;

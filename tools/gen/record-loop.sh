@@ -24,8 +24,16 @@ done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cd "$top"
+# The program says nothing when it runs as it should: a word from it (an overlay
+# it could not load, say) would be in the picture.
 SDL_VIDEO_DRIVER=offscreen SDL_RENDER_DRIVER=software LD_PRELOAD="$build/tests/libprobe.so" \
-    PROBE_TICKS="$start/$((reads / delay))" PROBE_FRAMES="$((skip + frames))" PROBE_DUMP="$tmp" "$build/quorvane"
+    PROBE_TICKS="$start/$((reads / delay))" PROBE_FRAMES="$((skip + frames))" PROBE_DUMP="$tmp" "$build/quorvane" \
+    >"$tmp/said" 2>&1
+if [ -s "$tmp/said" ]; then
+    echo "record-loop: the program said this, so the picture would not be the demo as shipped:" >&2
+    cat "$tmp/said" >&2
+    exit 1
+fi
 windows=()
 for ((i = skip + 1; i <= skip + frames; ++i)); do windows+=("$tmp/window-$i.bmp"); done
 mkdir -p "$(dirname "$out")"

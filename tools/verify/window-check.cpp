@@ -125,7 +125,7 @@ namespace {
 // The road repeats every 120 scroll units, one unit every 5 ms: these are all
 // of its pictures, frame memory rows top first.
 struct Roads {
-    static constexpr int periods = 120, firstRow = frameHeight - 135; // the road's top row in memory
+    static constexpr int periods = 120;
     std::vector<std::vector<uint32_t>> frames;
     Roads()
     {
