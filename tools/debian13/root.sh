@@ -37,11 +37,15 @@ mkdir -p "$here"
 exec 9>"$here/lock"
 flock 9
 
-# Every mount under a root, deepest first, is undone; a root is never deleted
-# while anything is mounted in it, since that would delete the machine's own
-# /dev and /sys.
+# Every process still running in a root (a virtual X server a test left, wine's
+# server) ends first; then every mount under it, deepest first, is undone. A root
+# is never deleted while anything is mounted in it, since that would delete the
+# machine's own /dev and /sys.
 unmount_all() {
-    local root=$1 m
+    local root=$1 m p
+    for p in /proc/[0-9]*; do
+        [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && kill -9 "${p#/proc/}" 2>/dev/null
+    done
     for _ in 1 2 3; do
         mapfile -t mounts < <(awk -v r="$root/" 'index($2 "/", r) == 1 { print $2 }' /proc/self/mounts | sort -r)
         [ ${#mounts[@]} -eq 0 ] && return 0
