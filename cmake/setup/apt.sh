@@ -57,10 +57,18 @@ packages_table() {
 apt_update() {
     as_root apt-get -o DPkg::Lock::Timeout=600 update -q || fail "apt-get update failed; check the network and /etc/apt/sources"
 }
+# Whether a package is installed: NAME:ARCH for that architecture, a plain NAME for
+# the machine's own (or Architecture: all). dpkg-query alone would take the AArch64
+# build's libx11-dev:arm64 for the machine's libx11-dev where only that is there.
+installed() {
+    local arch=${1#*:}
+    [ "$arch" = "$1" ] && arch=$(dpkg --print-architecture 2>/dev/null)
+    dpkg-query -W -f='${Status} ${Architecture}\n' "${1%%:*}" 2>/dev/null | grep -qx "install ok installed \($arch\|all\)"
+}
 need_packages() {
     local missing=()
     for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+        installed "$p" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     command -v apt-get >/dev/null || fail "no apt-get here; install by hand: ${missing[*]}${by_hand_too:+ ($by_hand_too)}"
