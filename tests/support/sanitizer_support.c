@@ -11,12 +11,25 @@ const char *__lsan_default_options(void);
 const char *__lsan_default_suppressions(void);
 int dlclose(void *handle);
 
-const char *__asan_default_options(void)
-{
-    /* Running out of memory is an answer SDL passes on (an overlay whose header asks
-       for tens of gigabytes), as the C library's malloc gives it, not a crash. */
-    return "allocator_may_return_null=1";
-}
+/* Running out of memory is an answer SDL passes on (an overlay whose header asks
+   for tens of gigabytes), as the C library's malloc gives it, not a crash. */
+#define ANSWER_OUT_OF_MEMORY "allocator_may_return_null=1"
+
+/* Up to GCC 13 and Clang 16 (Debian 12's), the runtime's __tls_get_addr hook takes
+   a dynamic TLS block that starts 16 bytes into a page for one with a glibc 2.19
+   header, gone since glibc 2.25, and reads the words before it as the block's
+   start and size. A block malloc puts there by chance (it depends on what was
+   allocated before: the environment, the folder's name) then sends the leak check
+   at exit to scan from near address 0, and it dies ("Tracer caught signal 11")
+   with no report. Without the hook those runtimes scan no dynamic TLS: a pointer
+   kept only there (a dlopened library's thread-local) would be reported lost. */
+#if (defined(__clang__) && __clang_major__ <= 16) || (!defined(__clang__) && __GNUC__ <= 13)
+#define TLS_HOOK ":intercept_tls_get_addr=0"
+#else
+#define TLS_HOOK ""
+#endif
+
+const char *__asan_default_options(void) { return ANSWER_OUT_OF_MEMORY TLS_HOOK; }
 
 const char *__ubsan_default_options(void) { return "print_stacktrace=1"; }
 
