@@ -9,8 +9,8 @@
 #   the archives the libraries each program loads come from the archive; run
 #                through its launcher (AArch64 under qemu-user, Windows under wine)
 #   the site     unpacked, served on 127.0.0.1 and opened in Chromium
-# Every program must show the overlay over moving frames, log no
-# "Overlay load error" and end with status 0 when its window is closed.
+# Every program must show the overlay over moving frames, log no error and end
+# with status 0 when its window is closed (tools/run/window.sh).
 set -uo pipefail
 
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -19,6 +19,7 @@ build=$top/build-dist/x86_64
 
 who=dist-test
 . "$top/cmake/messages.sh"
+. "$top/tools/run/window.sh"
 
 cmake --build "$build" --target xwin window-check >/dev/null || fail "cannot build xwin and window-check"
 xwin=$build/tools/xwin
@@ -31,17 +32,14 @@ elsewhere=$scratch/elsewhere
 mkdir -p "$elsewhere"
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 cleanup() {
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+    stop_display
     [ -n "${wineboot:-}" ] && "$(dirname "$wine")/wineserver" -k 2>/dev/null
     rm -rf "$scratch"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ "$(wc -l <"$scratch/display")" -ge 1 ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || fail "the virtual X server did not start: $(cat "$scratch/xvfb.log")"
-export DISPLAY=:$(cat "$scratch/display")
+window_check=$build/tools/window-check
+start_display "$scratch" || fail "no virtual X server"
 
 # The Windows program runs in a wine prefix of its own, so nothing of the build's
 # is on its path; making one takes a while, so it is made while the others run.
@@ -59,37 +57,6 @@ result() { # name, then the command that checks it
     else
         say "$name: FAILED"
         failed=$((failed + 1))
-    fi
-}
-
-# Starts a command from $elsewhere, waits for its window, takes photographs until
-# window-check sees the demo running, closes the window and expects status 0 and
-# a clean log. Each step may take `patience` seconds: wine starts slowly, and
-# qemu runs the AArch64 program many times slower than the machine would.
-patience=120
-runs_like_a_person_sees_it() {
-    local log=$scratch/run.log status=0 seen=
-    (cd "$elsewhere" && exec "$@") >"$log" 2>&1 &
-    local pid=$!
-    if "$xwin" wait Quorvane "$patience"; then
-        for _ in $(seq "$patience"); do
-            "$xwin" shot Quorvane "$scratch/before.ppm" && sleep 0.5 && "$xwin" shot Quorvane "$scratch/after.ppm" &&
-                "$build/tools/window-check" "$scratch/before.ppm" "$scratch/after.ppm" "$overlay" >"$scratch/seen" &&
-                seen=1 && break
-            sleep 0.5
-        done
-        cat "$scratch/seen"
-        "$xwin" close Quorvane
-    else
-        echo "no window appeared"
-    fi
-    for _ in $(seq $((patience * 10))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null && echo "still running $patience s after its window was closed"
-    wait "$pid" || status=$?
-    if grep -q "Overlay load error" "$log" || [ "$status" -ne 0 ] || [ -z "$seen" ]; then
-        echo "ended with status $status; its output:"
-        cat "$log"
-        return 1
     fi
 }
 
@@ -205,7 +172,8 @@ windows_x86_64() {
         [ -n "$(find "$folder" "$WINEPREFIX/drive_c/windows/system32" -maxdepth 1 -iname "$dll")" ] ||
             { echo "$dll is imported but is neither in the archive nor Windows' own"; missing=1; }
     done
-    [ -z "$missing" ] && runs_like_a_person_sees_it "$wine" cmd /c "Z:${folder//\//\\}\\quorvane.cmd"
+    # Wine hands the environment on: the Windows SDL has no X11 driver to be asked for.
+    [ -z "$missing" ] && runs_like_a_person_sees_it env -u SDL_VIDEO_DRIVER "$wine" cmd /c "Z:${folder//\//\\}\\quorvane.cmd"
 }
 
 result "the Linux x86-64 archive" linux_x86_64
