@@ -230,11 +230,12 @@ std::set<std::string> targetsOf(const fs::path &build, const std::string &select
 }
 
 // Brings the copy up to the source, rewriting only the files that differ, so a
-// second run in the same place rebuilds only what changed.
+// second run in the same place rebuilds only what changed. docs/ goes too: a fast
+// test checks the package table there against the set-up's list.
 void syncTree(const fs::path &from, const fs::path &to)
 {
-    for (const char *entry :
-         {"CMakeLists.txt", "CMakePresets.json", "src", "tests", "tools", "cmake", "data", "bench", "packaging"}) {
+    for (const char *entry : {"CMakeLists.txt", "CMakePresets.json", "src", "tests", "tools", "cmake", "data", "bench",
+                              "packaging", "docs"}) {
         if (!fs::exists(from / entry))
             continue;
         std::vector<fs::path> files;
