@@ -89,6 +89,12 @@ in_root() {
 trap 'unmount_all "$base.new" || true; unmount_all "$run" || true' EXIT
 trap 'exit 130' INT TERM
 
+# A run that was killed (SIGKILL, a lost terminal) never reached its trap and left
+# its root mounted, perhaps with its X server or wine's server still running;
+# undone now, before anything mounts there again or deletes it.
+unmount_all "$base.new" || fail "cannot unmount everything under $base.new, left by an earlier run"
+unmount_all "$run" || fail "cannot unmount everything under $run, left by an earlier run"
+
 # The base: made again once it is a week old, so that it is today's Debian 13.
 if [ ! -f "$here/base.done" ] || [ -n "$(find "$here/base.done" -mtime +6)" ]; then
     need_packages_of debian13
