@@ -58,7 +58,7 @@ check() {
             server=$!
             local url=
             for _ in $(seq 600); do
-                url=$(sed -n 's|.*\(http://127\.0\.0\.1:[0-9]*/\).*|\1|p' "$log" | head -n 1)
+                url=$(grep -o 'http://[^/ ]*/' "$log" | head -n 1)
                 [ -n "$url" ] && break
                 kill -0 "$server" 2>/dev/null || break
                 sleep 1
