@@ -213,7 +213,6 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
         }
         std::printf("overlay %-45s %s\n", c.name.c_str(),
                     refused ? r.err.substr(0, r.err.size() - 1).c_str() : "shown");
-        app::tidy(r, HasFailure());
     }
 }
 

@@ -43,7 +43,6 @@ TEST(LongRun, RealProgramKeepsItsRoadAndCubeAtLongTimes)
             const uint64_t t = when.start + uint64_t(f - 1);
             EXPECT_EQ(frames::cubeProblems(painted, frames::roadAt(t % 600)), "") << when.name << ", frame " << f;
         }
-        app::tidy(r, HasFailure());
     }
 }
 
@@ -99,7 +98,6 @@ TEST(Soak, ResidentSetStaysFlatAndPaintingAllocatesNothing)
                 f["rss_max_kib"]);
     for (int k = 1000; k <= count; k += 1000)
         std::printf("soak: resident set at frame %d: %lld KiB\n", k, f["rss_at_" + std::to_string(k)]);
-    app::tidy(r, HasFailure());
 #endif
 }
 
@@ -131,7 +129,6 @@ TEST(Valgrind, HundredsOfFramesWithoutAnError)
 {
     const app::Run r = underValgrind({{"SDL_FRAMEBUFFER_ACCELERATION", "0"}}, 300);
     expectClean(r, "300 frames");
-    app::tidy(r, HasFailure());
 }
 
 // SDL's default: the window presented through the system's GL. What lies inside
@@ -140,7 +137,6 @@ TEST(Valgrind, FramesOnSdlsDefaultPathWithoutAnError)
 {
     const app::Run r = underValgrind({}, 3);
     expectClean(r, "3 frames");
-    app::tidy(r, HasFailure());
 }
 #endif
 

@@ -26,8 +26,8 @@ class Weston {
 public:
     Weston()
     {
-        char dirTemplate[] = "/tmp/quorvane-wayland-XXXXXX";
-        runtime_ = mkdtemp(dirTemplate); // made 0700, as Wayland wants
+        if (runtime_.empty())
+            return;
         pid_ = fork();
         if (pid_ == 0) {
             setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
@@ -48,15 +48,16 @@ public:
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
-        std::filesystem::remove_all(runtime_);
     }
     bool ready() const { return std::filesystem::exists(runtime_ + "/wayland-quorvane"); }
     const std::string &runtime() const { return runtime_; }
     std::string log() const { return app::slurp(runtime_ + "/weston.log"); }
 
 private:
+    // Its log stays with it when the test fails.
+    scratch::Folder folder_{"wayland"};
+    std::string runtime_ = folder_.path();
     pid_t pid_ = -1;
-    std::string runtime_;
 };
 
 TEST(WaylandWindow, PresentsTheFrameUnderTheOverlay)
@@ -96,7 +97,6 @@ TEST(WaylandWindow, PresentsTheFrameUnderTheOverlay)
     // The first frame as the renderer drew it for the compositor.
     const bmp::Picture overlay = app::picture(SDL_LoadBMP(SHIPPED_OVERLAY));
     EXPECT_EQ(app::wrongPixels(app::frame(r, 1), app::window(r, 1), &overlay, &overlay), 0u);
-    app::tidy(r, HasFailure());
 }
 
 } // namespace

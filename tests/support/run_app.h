@@ -1,4 +1,4 @@
-// Runs the real program in a folder of its own, headless on SDL's offscreen video
+// Runs the real program in a scratch folder of its own (scratch.h), headless on SDL's offscreen video
 // driver and software renderer, with a probe preloaded (see probe.c), and collects
 // how it ended.
 #pragma once
@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "bmp.h"
+#include "scratch.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define UNDER_SANITIZERS 1
@@ -56,6 +58,10 @@ inline std::string slurp(const std::string &path)
 
 struct Run {
     std::string dir; // the working folder: data/, the probe's files, stderr.txt
+    // Shared by the copies of a run: the folder goes with the last of them, and
+    // stays, named, if a check failed while it was there (dumped windows run to
+    // megabytes, so a passing run's must go).
+    std::shared_ptr<scratch::Folder> folder;
     pid_t pid = -1;  // while it runs
     int status = -1; // the exit status, or 128 + the signal
     bool hung = false;
@@ -69,8 +75,10 @@ inline Run start(Env env, const std::function<void(const std::string &dir)> &pre
                  const std::vector<std::string> &prefix = {}, const char *probe = PROBE_LIB)
 {
     Run r;
-    char dirTemplate[] = "/tmp/quorvane-app-XXXXXX";
-    r.dir = mkdtemp(dirTemplate);
+    r.folder = std::make_shared<scratch::Folder>("app");
+    r.dir = r.folder->path();
+    if (r.dir.empty())
+        return r; // the failure says why; finish() finds nothing started
     if (prepare)
         prepare(r.dir);
     env.emplace("SDL_VIDEO_DRIVER", "offscreen");
@@ -101,6 +109,8 @@ inline Run start(Env env, const std::function<void(const std::string &dir)> &pre
 // Waits for the program to end; past `seconds` it is killed and marked hung.
 inline Run finish(Run r, int seconds = 300)
 {
+    if (r.pid <= 0)
+        return r;
     for (int waited = 0; waited < seconds * 100; ++waited) {
         int status;
         if (waitpid(r.pid, &status, WNOHANG) == r.pid) {
@@ -121,13 +131,6 @@ inline Run run(Env env, const std::function<void(const std::string &dir)> &prepa
                const std::vector<std::string> &prefix = {}, int seconds = 300, const char *probe = PROBE_LIB)
 {
     return finish(start(std::move(env), prepare, prefix, probe), seconds);
-}
-
-// Dumped windows run to megabytes: a passing run's folder goes.
-inline void tidy(const Run &r, bool failed)
-{
-    if (!failed)
-        std::filesystem::remove_all(r.dir);
 }
 
 // The dumped frame f as painted: 320 x 240 words, top row first, each stored
