@@ -75,9 +75,10 @@ echo "renderCube over a whole turn: $cubeTurn us a frame, $cubeTurnBest in the f
     "(processor time, 50,000 frames of cube_frames, median of $reps)"
 
 # ---- 2. Whole frames.
-tmp=$(mktemp -d)
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-bench.XXXXXX")
 xvfb=
-trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$tmp"' EXIT
+# Xvfb waited for, so that its lock and socket in /tmp go with it.
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb"; rm -rf "$tmp"' EXIT
 
 # frames SETTING PROGRAM [ARG]: one timed run, from the project folder (the
 # overlay is found relative to it); prints "fps cpu-fps renderer first", cpu-fps

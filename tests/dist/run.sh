@@ -26,7 +26,11 @@ xwin=$build/tools/xwin
 version=$(cat "$build/version.txt")
 overlay=$top/data/skerrow.bmp
 
-scratch=$(mktemp -d)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-dist.XXXXXX")
+# What the programs started here keep in TMPDIR goes with the scratch folder:
+# wine leaves its server's folder there, a new one for each new prefix.
+export TMPDIR=$scratch/tmp
+mkdir -p "$TMPDIR"
 # Started from here, so that no program finds anything by the tree's relative paths.
 elsewhere=$scratch/elsewhere
 mkdir -p "$elsewhere"
@@ -34,7 +38,8 @@ wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 cleanup() {
     stop_display
     [ -n "${wineboot:-}" ] && "$(dirname "$wine")/wineserver" -k 2>/dev/null
-    rm -rf "$scratch"
+    # A failed run keeps its logs, pictures and unpacked archives.
+    if [ "${failed:-0}" -eq 0 ]; then rm -rf "$scratch"; else say "kept for a look: $scratch"; fi
 }
 trap cleanup EXIT
 

@@ -19,7 +19,7 @@ for target in "$@"; do
     [ "${CONTROL:-}" = 1 ] && rm -rf "$findings"
     mkdir -p "$findings"
     if [ "${CONTROL:-}" = 1 ]; then
-        corpus=$(mktemp -d)
+        corpus=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-fuzz.XXXXXX")
         dirs=("$corpus" "$top/tests/fuzz/corpus/$target")
     else
         corpus=$build/corpus/$target

@@ -14,11 +14,12 @@ who=readme
 . "$top/cmake/messages.sh"
 . "$top/tools/run/window.sh"
 
-scratch=$(mktemp -d)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-readme.XXXXXX")
+# A failed run keeps what its checks looked at.
 cleanup() {
     stop_display
     [ -n "${server:-}" ] && kill "$server" 2>/dev/null
-    rm -rf "$scratch"
+    if [ "${failed:-0}" -eq 0 ]; then rm -rf "$scratch"; else say "kept for a look: $scratch"; fi
 }
 trap cleanup EXIT
 

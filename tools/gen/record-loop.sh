@@ -21,7 +21,7 @@ reads=43203
 for f in quorvane tests/libprobe.so tools/make-loop; do
     [ -e "$build/$f" ] || { echo "record-loop: $build/$f is missing (make loop builds it)" >&2; exit 1; }
 done
-tmp=$(mktemp -d)
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-loop.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 cd "$top"
 # The program says nothing when it runs as it should: a word from it (an overlay

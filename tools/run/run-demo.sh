@@ -18,7 +18,7 @@ fi
 echo "run: no display here, so the demo runs in a virtual X server for $seconds seconds"
 command -v Xvfb >/dev/null || { echo "run: Xvfb is missing (Debian: apt-get install xvfb)" >&2; exit 1; }
 . "$top/tools/run/window.sh"
-tmp=$(mktemp -d)
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-run.XXXXXX")
 trap 'stop_display; rm -rf "$tmp"' EXIT
 start_display "$tmp"
 

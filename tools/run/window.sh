@@ -20,7 +20,14 @@ start_display() {
     export SDL_VIDEO_DRIVER=x11
     unset WAYLAND_DISPLAY
 }
-stop_display() { [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null; xvfb_pid=; }
+# Waited for, so that the server's lock and socket in /tmp go before the caller ends.
+stop_display() {
+    if [ -n "${xvfb_pid:-}" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    xvfb_pid=
+}
 
 # Starts a command from folder $elsewhere, waits for its window, takes
 # photographs until window-check sees the demo running (the overlay over a
