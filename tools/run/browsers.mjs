@@ -8,7 +8,8 @@ import puppeteer from 'puppeteer-core';
 
 const viewport = { width: 1320, height: 1100 };
 
-// Headless Chromium in a profile of its own, removed on close. This machine's
+// Headless Chromium in a profile of its own under TMPDIR, removed on close (or
+// when it does not start). This machine's
 // network is closed, so everything that would reach out at start is switched
 // off; WebGL without a GPU is SwiftShader, which Chromium now wants asked for.
 export async function launchChromium(extraArgs = []) {
@@ -20,6 +21,9 @@ export async function launchChromium(extraArgs = []) {
                '--disable-background-networking', '--disable-component-update', '--disable-sync',
                `--user-data-dir=${profile}`, ...extraArgs],
         defaultViewport: viewport,
+    }).catch((e) => {
+        fs.rmSync(profile, { recursive: true, force: true });
+        throw e;
     });
     const close = browser.close.bind(browser);
     browser.close = async () => {
