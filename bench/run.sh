@@ -78,7 +78,7 @@ echo "renderCube over a whole turn: $cubeTurn us a frame, $cubeTurnBest in the f
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-bench.XXXXXX")
 xvfb=
 # Xvfb waited for, so that its lock and socket in /tmp go with it.
-trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb"; rm -rf "$tmp"' EXIT
+trap 'if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" || true; fi; rm -rf "$tmp"' EXIT
 
 # frames SETTING PROGRAM [ARG]: one timed run, from the project folder (the
 # overlay is found relative to it); prints "fps cpu-fps renderer first", cpu-fps

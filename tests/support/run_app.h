@@ -1,6 +1,6 @@
-// Runs the real program in a scratch folder of its own (scratch.h), headless on SDL's offscreen video
-// driver and software renderer, with a probe preloaded (see probe.c), and collects
-// how it ended.
+// Runs the real program in a scratch folder of its own (scratch.h), headless on
+// SDL's offscreen video driver and software renderer, with a probe preloaded (see
+// probe.c), and collects how it ended.
 #pragma once
 
 #include <SDL3/SDL.h>
