@@ -27,17 +27,13 @@ version=$(cat "$build/version.txt")
 overlay=$top/data/skerrow.bmp
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-dist.XXXXXX")
-# What the programs started here keep in TMPDIR goes with the scratch folder:
-# wine leaves its server's folder there, a new one for each new prefix.
-export TMPDIR=$scratch/tmp
-mkdir -p "$TMPDIR"
 # Started from here, so that no program finds anything by the tree's relative paths.
 elsewhere=$scratch/elsewhere
 mkdir -p "$elsewhere"
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 cleanup() {
     stop_display
-    [ -n "${wineboot:-}" ] && "$(dirname "$wine")/wineserver" -k 2>/dev/null
+    [ -n "${wineboot:-}" ] && TMPDIR=$wine_tmp "$(dirname "$wine")/wineserver" -k 2>/dev/null
     # A failed run keeps its logs, pictures and unpacked archives.
     if [ "${failed:-0}" -eq 0 ]; then rm -rf "$scratch"; else say "kept for a look: $scratch"; fi
 }
@@ -49,7 +45,11 @@ start_display "$scratch" || fail "no virtual X server"
 # The Windows program runs in a wine prefix of its own, so nothing of the build's
 # is on its path; making one takes a while, so it is made while the others run.
 export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-"$wine" wineboot --init >"$scratch/wineboot.log" 2>&1 &
+# Wine makes its server's folder in TMPDIR, one for each new prefix, and leaves it
+# when the server ends: here it goes with the scratch folder.
+wine_tmp=$scratch/w
+mkdir -p "$wine_tmp"
+TMPDIR=$wine_tmp "$wine" wineboot --init >"$scratch/wineboot.log" 2>&1 &
 wineboot=$!
 
 passed=0 failed=0
@@ -71,7 +71,8 @@ deb=$dist/quorvane_${version}_$(dpkg --print-architecture).deb
 # Errors fail; every warning must be one docs/releases.md argues for.
 lintian_clean() {
     local report tags missing=
-    report=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1) || { echo "$report"; return 1; }
+    # lintian leaves a file of its own (mldbm-elf-*) in TMPDIR: here it goes with the scratch.
+    report=$(TMPDIR=$scratch lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1) || { echo "$report"; return 1; }
     echo "$report"
     tags=$(sed -n 's/^W: [^:]*: \([^ ]*\).*/\1/p' <<<"$report" | sort -u)
     for tag in $tags; do
@@ -178,7 +179,7 @@ windows_x86_64() {
             { echo "$dll is imported but is neither in the archive nor Windows' own"; missing=1; }
     done
     # Wine hands the environment on: the Windows SDL has no X11 driver to be asked for.
-    [ -z "$missing" ] && runs_like_a_person_sees_it env -u SDL_VIDEO_DRIVER "$wine" cmd /c "Z:${folder//\//\\}\\quorvane.cmd"
+    [ -z "$missing" ] && runs_like_a_person_sees_it env -u SDL_VIDEO_DRIVER TMPDIR="$wine_tmp" "$wine" cmd /c "Z:${folder//\//\\}\\quorvane.cmd"
 }
 
 result "the Linux x86-64 archive" linux_x86_64
