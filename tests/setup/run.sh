@@ -198,10 +198,13 @@ case_fresh_clone() {
     asked_for "${more[@]}"
 }
 
-# Root asks no sudo; fresh lists install at once.
+# Root asks no sudo; fresh lists install at once. The clone is root's too, which
+# a test run as anyone else shows through stat.
 case_as_root() {
     new_case root
     uid=0
+    printf '#!/bin/bash\n[ "$1 $2" != "-c %%u" ] || { echo 0; exit 0; }\nexec %s "$@"\n' "$(type -P stat)" >"$case_dir/bin/stat"
+    chmod +x "$case_dir/bin/stat"
     mapfile -t wanted < <(packages_of run)
     touch "$state/lists/x_Packages"
     run_in_clone bash cmake/setup/native.sh run
