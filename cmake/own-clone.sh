@@ -27,7 +27,14 @@ cd "$top"
 theirs=$(find . -path ./.git -prune -o -path ./.deps/debian13 -prune -o ! -user "$(id -u)" -print -quit 2>/dev/null)
 [ -n "$theirs" ] || exit 0
 theirs=${theirs#./}
-folder=${theirs%%/*}
+# What to give back: the top folder holding it, or in .deps the one below, as
+# .deps/debian13 stays root's.
+me=$(id -un)
+case $theirs in
+    . | .deps) fix="sudo chown $me: $theirs" ;;
+    .deps/*) rest=${theirs#.deps/} && fix="sudo chown -R $me: .deps/${rest%%/*}" ;;
+    *) fix="sudo chown -R $me: ${theirs%%/*}" ;;
+esac
 printf '%s\n' "$who: error: $theirs is $(stat -c %U "$theirs")'s, not yours (a make run as root before?), and make would fail on it." \
-    "$who: make it yours, then run make again:   sudo chown -R $(id -un): $folder" >&2
+    "$who: make it yours, then run make again:   $fix" >&2
 exit 1

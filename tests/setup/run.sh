@@ -355,13 +355,40 @@ case_ownership() {
     ended 1
     said "nothing to install: build/cmake_install.cmake is missing. Run make first, as yourself"
 
+    # A file of another's in a clone of yours: named, with the chown that gives
+    # back its folder, and never .deps/debian13 (root's by nature) with it. Which
+    # file is another's can be set only by root; anyone else sees the clone's top.
     new_case not-yours
     uid=4321
-    mkdir -p "$clone/build"
     run_in_clone bash cmake/own-clone.sh run
     ended 1
+    said "error: . is"
     said "not yours"
-    said "sudo chown -R"
+    said "sudo chown $(id -un): ."
+    if [ "$(id -u)" -eq 0 ]; then
+        local row path fix
+        for row in "build/CMakeFiles/x|-R $(id -un): build" ".deps/sdl3/lib/x|-R $(id -un): .deps/sdl3" \
+            ".deps|$(id -un): .deps"; do
+            IFS='|' read -r path fix <<<"$row"
+            new_case "not-yours-${path//\//-}"
+            uid=4321
+            mkdir -p "$clone/$(dirname "$path")" "$clone/.deps/debian13/base"
+            [ "$path" = .deps ] || touch "$clone/$path"
+            chown -R 4321 "$clone"
+            chown 65534 "$clone/$path" "$clone/.deps/debian13/base"
+            run_in_clone bash cmake/own-clone.sh run
+            ended 1
+            said "error: $path is"
+            said "sudo chown $fix"
+        done
+        new_case debian13-is-roots
+        uid=4321
+        mkdir -p "$clone/.deps/debian13/base"
+        chown -R 4321 "$clone"
+        chown 65534 "$clone/.deps/debian13/base"
+        run_in_clone bash cmake/own-clone.sh run
+        ended 0
+    fi
 }
 
 all_cases=(fresh_clone as_root probe_verdicts refusals busy sdl_rebuilds ownership)
