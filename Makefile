@@ -6,6 +6,14 @@ BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX := $(CURDIR)/.deps/sdl3
 
+# Before any target writes in the clone: as root in another user's clone make
+# stops, and says what to run instead (cmake/own-clone.sh).
+ifeq ($(MAKELEVEL),0)
+ifneq ($(shell bash cmake/own-clone.sh $(MAKECMDGOALS) >&2 || echo stop),)
+$(error stopped before writing anything)
+endif
+endif
+
 .PHONY: all help build configure run test setup-run setup-test clean screenshot format format-check
 
 all: build  ## the same as make build
@@ -25,9 +33,9 @@ setup-test:  ## install what the tests need as well
 configure:  ## configure build/ (done by the targets that build there)
 	@cmake --preset native -B $(BUILD) >/dev/null
 
-build: setup-run  ## set up as needed and build into build/ (the program is build/quorvane)
+build: setup-run  ## set up as needed and build into build/ (the program is build/quorvane, and what make install copies)
 	@$(MAKE) --no-print-directory configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target all icons
 
 run: build  ## set up as needed, build, and run the demo
 	@bash tools/run/run-demo.sh $(BUILD)/quorvane
@@ -249,10 +257,11 @@ mutate-check: setup-run  ## check that every mutant of tools/verify/mutants.txt 
 
 # make install: packaging/install.cmake's rules, under the prefix the build was
 # configured with (cmake -B build -DCMAKE_INSTALL_PREFIX=...; /usr/local by default).
+# It builds nothing: `make && sudo make install` builds as you, and root only
+# copies (cmake/install.sh).
 .PHONY: install
-install: build  ## the program, overlay, launcher, desktop entry, icons and man page under the configured prefix (and DESTDIR)
-	cmake --build $(BUILD) --target icons
-	cmake --install $(BUILD)
+install:  ## copy what make built under the configured prefix (and DESTDIR): program, overlay, launcher, desktop entry, icons, man page
+	@bash cmake/install.sh $(BUILD)
 
 # make dist: the release artefacts in dist/ (packaging/dist.sh), built against the
 # SDL3 builds the tests use; make dist-test uses them as a person would

@@ -24,6 +24,7 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 who=sdl3
 . "$top/cmake/messages.sh"
+refuse_root_in_others_clone "bash cmake/sdl3/build.sh $target"
 
 common=(-DCMAKE_BUILD_TYPE=Release -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_TESTS=OFF -DSDL_TEST_LIBRARY=OFF)
 # Where no window system, GL, sound server or device library exists for the

@@ -52,10 +52,48 @@ packages_table() {
     }' "$top/cmake/setup/packages.txt"
 }
 
+# How long a set-up waits for another apt to finish (a second set-up, a fresh
+# desktop's own upgrades), in seconds.
+apt_wait=${QUORVANE_APT_WAIT:-600}
+
+# apt-get as root. Where another apt holds dpkg's lock or the package lists'
+# (-o DPkg::Lock::Timeout covers dpkg's alone, and apt-get update not at all),
+# it waits, saying so once, and tries again until apt_wait has passed. apt
+# speaks English here, so that a lock another holds is told from one that cannot
+# be opened at all.
+apt_get() {
+    local err status held start=$SECONDS told=
+    root_ok || fail "need root to run apt-get $*  ($no_root)"
+    while :; do
+        status=0
+        # apt's errors are kept to be read; what it prints on the way goes through.
+        { err=$(as_root env DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 apt-get -o DPkg::Lock::Timeout=0 "$@" \
+            2>&1 1>&3) || status=$?; } 3>&1
+        held=
+        [ $status -eq 0 ] ||
+            held=$(grep -m 1 -E '^E: (Could not get lock|Unable to acquire the dpkg frontend lock|Unable to lock)' <<<"$err") ||
+            held=
+        if [ -n "$held" ] && [ $((SECONDS - start)) -lt "$apt_wait" ]; then
+            [ -n "$told" ] || say "apt is busy (${held#E: }): waiting for it, up to $apt_wait s"
+            told=1
+            sleep 2
+            continue
+        fi
+        [ -z "$err" ] || printf '%s\n' "$err" >&2
+        [ -z "$held" ] || fail "apt was still busy after $apt_wait s (${held#E: }); run make again once it is done"
+        return $status
+    done
+}
+
 # apt-get update takes half a minute, and one make target may run several set-ups:
 # the package lists are refreshed once they are an hour old or an install fails.
 apt_update() {
-    as_root apt-get -o DPkg::Lock::Timeout=600 update -q || fail "apt-get update failed; check the network and /etc/apt/sources"
+    apt_get update -q || fail "apt-get update failed; check the network and /etc/apt/sources"
+}
+lists_fresh() {
+    local lists=/var/lib/apt/lists/
+    eval "$(apt-config shell lists Dir::State::lists/d 2>/dev/null)"
+    [ -n "$(find "$lists" -maxdepth 1 -name '*_Packages*' -mmin -60 2>/dev/null | head -n 1)" ]
 }
 # Whether a package is installed: NAME:ARCH for that architecture, a plain NAME for
 # the machine's own (or Architecture: all). dpkg-query alone would take the AArch64
@@ -65,6 +103,15 @@ installed() {
     [ "$arch" = "$1" ] && arch=$(dpkg --print-architecture 2>/dev/null)
     dpkg-query -W -f='${Status} ${Architecture}\n' "${1%%:*}" 2>/dev/null | grep -qx "install ok installed \($arch\|all\)"
 }
+# Where root is out of reach, the one command that installs what is missing, for
+# someone who can act as root; nothing is tried.
+cannot_install() {
+    local command="apt-get install --no-install-recommends $*"
+    command -v sudo >/dev/null && command="sudo $command"
+    printf '%s: error: cannot act as root (%s), so nothing was installed. As root, this installs what is missing; then run make again:\n    %s\n' \
+        "$who" "$no_root" "$command" >&2
+    exit 1
+}
 need_packages() {
     local missing=()
     for p in "$@"; do
@@ -73,17 +120,19 @@ need_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     command -v apt-get >/dev/null || fail "no apt-get here; install by hand: ${missing[*]}${by_hand_too:+ ($by_hand_too)}"
     say "installing Debian packages: ${missing[*]}"
-    local install=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q
-                   --no-install-recommends "${missing[@]}")
-    if [ -z "$(find /var/lib/apt/lists -maxdepth 1 -name '*_Packages*' -mmin -60 2>/dev/null | head -n 1)" ]; then
+    # Root first, once: a refusal is no fault of apt's, and neither fresher
+    # package lists nor a second prompt would mend it.
+    root_ok || cannot_install "${missing[@]}"
+    local install=(install -y -q --no-install-recommends "${missing[@]}")
+    if ! lists_fresh; then
         apt_update
-    elif as_root "${install[@]}"; then
+    elif apt_get "${install[@]}"; then
         return 0
     else
         say "installing failed on package lists up to an hour old: refreshing them and trying again"
         apt_update
     fi
-    as_root "${install[@]}" || fail "could not install: ${missing[*]}; install them by hand and run again"
+    apt_get "${install[@]}" || fail "could not install: ${missing[*]}; install them by hand and run again"
 }
 
 # The Debian mirror this machine's apt sources name (deb822 .sources files or

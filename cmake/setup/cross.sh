@@ -14,6 +14,7 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 
 who=setup-cross
 . "$top/cmake/setup/apt.sh"
+refuse_root_in_others_clone "make cross-test-$target"
 
 mapfile -t packages < <(packages_for "cross-$target" 2>/dev/null)
 [ ${#packages[@]} -gt 0 ] ||

@@ -13,6 +13,7 @@ what=${1:-dist}
 top=$(cd "$(dirname "$0")/../.." && pwd)
 who=setup-dist
 . "$top/cmake/setup/apt.sh"
+refuse_root_in_others_clone "make $what"
 
 [ "$what" = dist ] || [ "$what" = dist-test ] || fail "unknown set-up '$what' (dist or dist-test)"
 need_packages_of "$what"

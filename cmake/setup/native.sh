@@ -20,6 +20,7 @@ stamp=$deps/setup-$what.done
 
 who=setup by_hand_too="and SDL3 3.2 or later"
 . "$top/cmake/setup/apt.sh"
+refuse_root_in_others_clone "make (or bash cmake/setup/native.sh $what)"
 
 # The stamp names the packages it saw installed, so a longer list installs again.
 case $what in

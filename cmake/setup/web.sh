@@ -16,6 +16,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 who=setup-web
 . "$top/cmake/setup/apt.sh"
+refuse_root_in_others_clone "make ${1:-web}"
 
 case ${1:-web} in
     web) need_packages_of web ;;
