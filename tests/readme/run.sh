@@ -5,6 +5,8 @@
 # nothing tries.
 #   tests/readme/run.sh                every command, in the README's order
 #   tests/readme/run.sh 'make run' ... only those (as written, without the comment)
+#   tests/readme/run.sh --controls BUILD  only the stand-ins below, judged with the
+#                                      tools of build folder BUILD (make test's)
 # Then each check that can be shown failing is given a stand-in for its command
 # whose result is wrong, and must fail it: a check that passes anything would
 # pass the README's command however it went.
@@ -28,6 +30,12 @@ trap cleanup EXIT
 # The README's commands: every line of its sh blocks, the comment after it aside.
 mapfile -t commands < <(awk '/^```sh$/ { on = 1; next } /^```/ { on = 0 } on && NF' README.md |
     sed 's/[[:space:]]*#.*$//')
+# The build folder of make and make run, whose tools judge the results.
+build=build controls_only=
+if [ "${1:-}" = --controls ]; then
+    controls_only=1 build=${2:?"--controls needs a build folder"}
+    shift 2
+fi
 [ $# -gt 0 ] && commands=("$@")
 [ ${#commands[@]} -gt 0 ] || fail "found no commands in README.md"
 
@@ -47,11 +55,12 @@ check() {
             say "$cmd: run by .ci/run itself"; return 0 ;;
         "make run")
             # Without a display: the picture it saves is what a person looks at.
-            rm -f out/quorvane.png
+            local shot=${shot:-out/quorvane.png}
+            rm -f "$shot"
             DISPLAY= WAYLAND_DISPLAY= run "$runs" && no_error &&
-                build/tools/window-check --painted out/quorvane.png data/skerrow.bmp ;;
+                "$build/tools/window-check" --painted "$shot" data/skerrow.bmp ;;
         "make")
-            run "$runs" && [ -x build/quorvane ] ;;
+            run "$runs" && [ -x "$build/quorvane" ] ;;
         "make web")
             run "$runs" && no_error &&
                 for f in index.html quorvane.js quorvane.wasm quorvane.data; do
@@ -93,12 +102,12 @@ check() {
         "make install DESTDIR="*)
             # The staged launcher, started through a link to it in another folder
             # (as a person links it into ~/bin) from a third, shows the overlay.
-            local stage=${cmd#make install DESTDIR=}
+            local stage=${stage:-${cmd#make install DESTDIR=}}
             rm -rf "$stage"
             run "$runs" || return 1
             local launcher=$stage/usr/local/bin/quorvane
             [ -x "$launcher" ] || { echo "no launcher at $launcher"; return 1; }
-            elsewhere=$scratch/elsewhere xwin=$top/build/tools/xwin window_check=$top/build/tools/window-check
+            elsewhere=$scratch/elsewhere xwin=$build/tools/xwin window_check=$build/tools/window-check
             overlay=$top/data/skerrow.bmp
             mkdir -p "$elsewhere" "$scratch/bin"
             ln -sfn "$launcher" "$scratch/bin/quorvane"
@@ -113,7 +122,7 @@ check() {
 }
 
 passed=0 failed=0
-for cmd in "${commands[@]}"; do
+[ -n "$controls_only" ] || for cmd in "${commands[@]}"; do
     say "$cmd"
     : >"$log"
     if check "$cmd"; then
@@ -126,15 +135,18 @@ for cmd in "${commands[@]}"; do
 done
 
 # A stand-in for the README command whose result a person would reject, where its
-# check can be shown failing without undoing the command's work.
+# check can be shown failing without undoing the command's work; what it makes
+# goes into the scratch folder.
+shot=$scratch/control/quorvane.png stage=$scratch/control/stage
 stand_in() {
     case $1 in
         "make run")
             # A picture that is not the demo's window.
-            echo 'mkdir -p out && cp docs/frame.png out/quorvane.png' ;;
+            echo "mkdir -p '${shot%/*}' && cp docs/frame.png '$shot'" ;;
         "make install DESTDIR="*)
             # The staged program without the SDL3 it is installed with.
-            echo "$1 && find '${1#make install DESTDIR=}' -name 'libSDL3.so*' -delete" ;;
+            echo "cmake --build '$build' --target icons && DESTDIR='$stage' cmake --install '$build' &&
+                  find '$stage' -name 'libSDL3.so*' -delete" ;;
         "cmake --build build -j2 && (cd build && ctest -L unit)" | "(cd build && ctest -L "* | "(cd build && ctest -LE "*)
             echo 'echo "90% tests passed, 1 tests failed out of 10"' ;;
         *) return 1 ;;
@@ -145,15 +157,13 @@ control_commands=("make no-such-target") control_stand_ins=(true)
 for cmd in "${commands[@]}"; do
     bad=$(stand_in "$cmd") && control_commands+=("$cmd") control_stand_ins+=("$bad")
 done
-# make run's picture, which its stand-in overwrites, is put back after.
-[ -f out/quorvane.png ] && cp out/quorvane.png "$scratch/quorvane.png"
 for i in "${!control_commands[@]}"; do
     cmd=${control_commands[$i]} bad=${control_stand_ins[$i]}
     : >"$log"
     # One that shows no window says so in seconds, not minutes.
-    if patience=15 check "$cmd" "$bad" >"$scratch/control" 2>&1; then
+    if shot=$shot stage=$stage patience=15 check "$cmd" "$bad" >"$scratch/control.log" 2>&1; then
         say "$cmd, with its result made wrong ($bad): PASSED, so its check would pass anything; what it said:"
-        cat "$scratch/control"
+        cat "$scratch/control.log"
         tail -n 40 "$log" 2>/dev/null
         failed=$((failed + 1))
     else
@@ -161,6 +171,5 @@ for i in "${!control_commands[@]}"; do
         passed=$((passed + 1))
     fi
 done
-[ -f "$scratch/quorvane.png" ] && cp "$scratch/quorvane.png" out/quorvane.png
 say "$passed passed, $failed failed"
 [ $failed -eq 0 ]
