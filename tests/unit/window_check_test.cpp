@@ -54,7 +54,10 @@ struct Overlay {
         SDL_DestroySurface(s);
     }
     // Over window pixel (x, y), stretched as the renderer stretches it; 0 lets the frame through.
-    uint32_t at(int x, int y) const { return rgb[size_t(y * h / windowHeight) * size_t(w) + size_t(x * w / windowWidth)]; }
+    uint32_t at(int x, int y) const
+    {
+        return rgb[size_t(y * h / windowHeight) * size_t(w) + size_t(x * w / windowWidth)];
+    }
 };
 const Overlay &overlay()
 {
@@ -69,7 +72,9 @@ Picture window(const Frame &f, bool withOverlay = true)
     for (int y = 0; y < windowHeight; ++y)
         for (int x = 0; x < windowWidth; ++x) {
             const uint32_t o = withOverlay ? overlay().at(x, y) : 0;
-            p[size_t(y) * windowWidth + size_t(x)] = o != 0 ? o : f[size_t(y / block) * frameWidth + size_t(x / block)] & 0xFFFFFF;
+            p[size_t(y) * windowWidth + size_t(x)] = o != 0 ? o
+                                                            : f[size_t(y / block) * frameWidth + size_t(x / block)] &
+                                                                  0xFFFFFF;
         }
     return p;
 }
@@ -167,8 +172,8 @@ TEST(WindowCheck, PassesTheWindowAsItShouldLookAndFailsEachWayItCanLookWrong)
     const std::string bmp = std::string(" '") + SHIPPED_OVERLAY + "'";
     const Case cases[] = {
         // Two photographs a moment apart, as make dist-test takes them.
-        {"a running window", [&] { return savePpm(window(earlier()), "a") + " " + savePpm(window(later()), "b") + bmp; },
-         0},
+        {"a running window",
+         [&] { return savePpm(window(earlier()), "a") + " " + savePpm(window(later()), "b") + bmp; }, 0},
         {"the same photograph twice: a still window",
          [&] { return savePpm(window(earlier()), "a") + " " + savePpm(window(earlier()), "b") + bmp; }, 1},
         {"the second photograph without the overlay",

@@ -182,7 +182,8 @@ static int ignoreErrors(Display *dpy, XErrorEvent *e)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: xwin wait|drawn TITLE [SECONDS] | watch TITLE SECONDS | shot TITLE FILE.png | close TITLE\n");
+        fprintf(stderr,
+                "usage: xwin wait|drawn TITLE [SECONDS] | watch TITLE SECONDS | shot TITLE FILE.png | close TITLE\n");
         return 2;
     }
     Display *dpy = XOpenDisplay(NULL);
