@@ -1,7 +1,8 @@
 // make mutate: plants each fault of tools/verify/mutants.txt, one at a time, in a scratch
 // copy of the source, builds what the fast tests run, runs them, and reports
 // whether they noticed. The copy holds the program, its tests, tools, build settings
-// and packaging, the set-ups and the README, so a fault may be planted in any of them.
+// and packaging, the set-ups, the README and the licence, so a fault may be planted in
+// any of them and the copy installs as the source does.
 //
 //   mutate --list tools/verify/mutants.txt --source . --work build-mutate [--only a,b]
 //          [--shard k/n] [--cmake-arg ARG]... [--jobs N]
@@ -239,7 +240,7 @@ std::set<std::string> targetsOf(const fs::path &build, const std::string &select
 void syncTree(const fs::path &from, const fs::path &to)
 {
     for (const char *entry : {"CMakeLists.txt", "CMakePresets.json", "src", "tests", "tools", "cmake", "data", "bench",
-                              "packaging", "docs", "README.md", "Makefile"}) {
+                              "packaging", "docs", "README.md", "Makefile", "LICENSE"}) {
         if (!fs::exists(from / entry))
             continue;
         std::vector<fs::path> files;
