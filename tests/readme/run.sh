@@ -144,9 +144,13 @@ stand_in() {
             # A picture that is not the demo's window.
             echo "mkdir -p '${shot%/*}' && cp docs/frame.png '$shot'" ;;
         "make install DESTDIR="*)
-            # The staged program without the SDL3 it is installed with.
+            # The staged program without the SDL3 it is installed with; where the
+            # system's SDL3 is used and none is staged, a program that fails as
+            # that one would in its place.
             echo "cmake --build '$build' --target icons && DESTDIR='$stage' cmake --install '$build' &&
-                  find '$stage' -name 'libSDL3.so*' -delete" ;;
+                  { find '$stage' -name 'libSDL3.so*' -print -delete | grep -q . ||
+                    printf '#!/bin/sh\necho \"cannot open shared object file libSDL3.so.0\"; exit 127\n' \
+                        >'$stage/usr/local/lib/quorvane/quorvane'; }" ;;
         "cmake --build build -j2 && (cd build && ctest -L unit)" | "(cd build && ctest -L "* | "(cd build && ctest -LE "*)
             echo 'echo "90% tests passed, 1 tests failed out of 10"' ;;
         *) return 1 ;;
