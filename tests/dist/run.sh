@@ -7,7 +7,8 @@
 #   the .deb     lintian, desktop-file-validate and appstreamcli; installed with
 #                apt-get, run as quorvane, then purged without a trace
 #   the archives the libraries each program loads come from the archive; run
-#                through its launcher (AArch64 under qemu-user, Windows under wine)
+#                through its launcher (AArch64 under qemu-user, Windows under wine),
+#                the Linux ones through a link to it
 #   the site     unpacked, served on 127.0.0.1 and opened in Chromium
 # Every program must show the overlay over moving frames, log no error and end
 # with status 0 when its window is closed (tools/run/window.sh).
@@ -137,11 +138,19 @@ loads_sdl3_from() { # folder, then the loader's listing command
     fi
 }
 
+# Each archive's launcher is started through a link to it in a folder of links,
+# as a person links it into ~/bin: it finds the program beside itself, not beside the link.
+links=$scratch/links
+mkdir -p "$links"
+linked() { # launcher, name; prints the link
+    ln -sfn "$1" "$links/$2" && echo "$links/$2"
+}
+
 linux_x86_64() {
     local folder
     folder=$(unpack "$dist/quorvane-$version-linux-x86_64.tar.gz") &&
         loads_sdl3_from "$folder" ldd "$folder/lib/quorvane" &&
-        runs_like_a_person_sees_it "$folder/quorvane"
+        runs_like_a_person_sees_it "$(linked "$folder/quorvane" quorvane-x86_64)"
 }
 
 # The kernel hands an AArch64 program to qemu only where binfmt_misc has it
@@ -164,7 +173,7 @@ linux_aarch64() {
         chmod +x "$folder/lib/quorvane"
     fi
     patience=300 runs_like_a_person_sees_it env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
-        "$folder/quorvane"
+        "$(linked "$folder/quorvane" quorvane-aarch64)"
 }
 
 # Under wine: every DLL the program and SDL3.dll import is in the archive or is

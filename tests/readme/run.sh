@@ -5,6 +5,11 @@
 # nothing tries.
 #   tests/readme/run.sh                every command, in the README's order
 #   tests/readme/run.sh 'make run' ... only those (as written, without the comment)
+#   tests/readme/run.sh --controls BUILD  only the stand-ins below, judged with the
+#                                      tools of build folder BUILD (make test's)
+# Then each check that can be shown failing is given a stand-in for its command
+# whose result is wrong, and must fail it: a check that passes anything would
+# pass the README's command however it went.
 # `make test` is .ci/run's own step, and is not run again here.
 set -uo pipefail
 
@@ -26,6 +31,12 @@ trap cleanup EXIT
 # The README's commands: every line of its sh blocks, the comment after it aside.
 mapfile -t commands < <(awk '/^```sh$/ { on = 1; next } /^```/ { on = 0 } on && NF' README.md |
     sed 's/[[:space:]]*#.*$//')
+# The build folder of make and make run, whose tools judge the results.
+build=build controls_only=
+if [ "${1:-}" = --controls ]; then
+    controls_only=1 build=${2:?"--controls needs a build folder"}
+    shift 2
+fi
 [ $# -gt 0 ] && commands=("$@")
 [ ${#commands[@]} -gt 0 ] || fail "found no commands in README.md"
 
@@ -36,20 +47,23 @@ no_error() { ! grep -i "error" "$log"; }
 says() { grep -q "$1" "$log" || { echo "expected \"$1\" in what it said"; false; }; }
 unchanged() { [ -z "$(git status --porcelain -- "$@")" ] || { git status --short -- "$@"; false; }; }
 
+# check COMMAND [STAND-IN]: runs the README's command, or the stand-in in its place,
+# and looks at the result as the command's result.
 check() {
-    local cmd=$1
+    local cmd=$1 runs=${2:-$1}
     case $cmd in
         "make test")
             say "$cmd: run by .ci/run itself"; return 0 ;;
         "make run")
             # Without a display: the picture it saves is what a person looks at.
-            rm -f out/quorvane.png
-            DISPLAY= WAYLAND_DISPLAY= run "$cmd" && no_error &&
-                build/tools/window-check --painted out/quorvane.png data/skerrow.bmp ;;
+            local shot=${shot:-out/quorvane.png}
+            rm -f "$shot"
+            DISPLAY= WAYLAND_DISPLAY= run "$runs" && no_error &&
+                "$build/tools/window-check" --painted "$shot" data/skerrow.bmp ;;
         "make")
-            run "$cmd" && [ -x build/quorvane ] ;;
+            run "$runs" && [ -x "$build/quorvane" ] ;;
         "make web")
-            run "$cmd" && no_error &&
+            run "$runs" && no_error &&
                 for f in index.html quorvane.js quorvane.wasm quorvane.data; do
                     [ -s "build-web/$f" ] || { echo "build-web/$f is missing"; false; } || return 1
                 done ;;
@@ -81,23 +95,25 @@ check() {
             [ $fetched -eq 0 ] && no_error ;;
         "make format")
             # On a committed tree there is nothing to reformat.
-            run "$cmd" && unchanged . ;;
+            run "$runs" && unchanged . ;;
         "cmake --build build --target overlay")
-            run "$cmd" && unchanged data ;;
+            run "$runs" && unchanged data ;;
         "cmake --build build -j2 && (cd build && ctest -L unit)" | "(cd build && ctest -L "* | "(cd build && ctest -LE "*)
-            run "$cmd" && says "100% tests passed" ;;
+            run "$runs" && says "100% tests passed" ;;
         "make install DESTDIR="*)
-            # The staged launcher, started from another folder, shows the overlay.
-            local stage=${cmd#make install DESTDIR=}
+            # The staged launcher, started through a link to it in another folder
+            # (as a person links it into ~/bin) from a third, shows the overlay.
+            local stage=${stage:-${cmd#make install DESTDIR=}}
             rm -rf "$stage"
-            run "$cmd" || return 1
+            run "$runs" || return 1
             local launcher=$stage/usr/local/bin/quorvane
             [ -x "$launcher" ] || { echo "no launcher at $launcher"; return 1; }
-            elsewhere=$scratch/elsewhere xwin=$top/build/tools/xwin window_check=$top/build/tools/window-check
+            elsewhere=$scratch/elsewhere xwin=$build/tools/xwin window_check=$build/tools/window-check
             overlay=$top/data/skerrow.bmp
-            mkdir -p "$elsewhere"
+            mkdir -p "$elsewhere" "$scratch/bin"
+            ln -sfn "$launcher" "$scratch/bin/quorvane"
             [ -n "${xvfb_pid:-}" ] || start_display "$scratch" || return 1
-            runs_like_a_person_sees_it "$launcher"
+            runs_like_a_person_sees_it "$scratch/bin/quorvane"
             local seen=$?
             rm -rf "$stage"
             return $seen ;;
@@ -107,7 +123,7 @@ check() {
 }
 
 passed=0 failed=0
-for cmd in "${commands[@]}"; do
+[ -n "$controls_only" ] || for cmd in "${commands[@]}"; do
     say "$cmd"
     : >"$log"
     if check "$cmd"; then
@@ -116,6 +132,48 @@ for cmd in "${commands[@]}"; do
         say "$cmd: FAILED; what it said:"
         tail -n 40 "$log" 2>/dev/null
         failed=$((failed + 1))
+    fi
+done
+
+# A stand-in for the README command whose result a person would reject, where its
+# check can be shown failing without undoing the command's work; what it makes
+# goes into the scratch folder.
+shot=$scratch/control/quorvane.png stage=$scratch/control/stage
+stand_in() {
+    case $1 in
+        "make run")
+            # A picture that is not the demo's window.
+            echo "mkdir -p '${shot%/*}' && cp docs/frame.png '$shot'" ;;
+        "make install DESTDIR="*)
+            # The staged program without the SDL3 it is installed with; where the
+            # system's SDL3 is used and none is staged, a program that fails as
+            # that one would in its place.
+            echo "cmake --build '$build' --target icons && DESTDIR='$stage' cmake --install '$build' &&
+                  { find '$stage' -name 'libSDL3.so*' -print -delete | grep -q . ||
+                    printf '#!/bin/sh\necho \"cannot open shared object file libSDL3.so.0\"; exit 127\n' \
+                        >'$stage/usr/local/lib/quorvane/quorvane'; }" ;;
+        "cmake --build build -j2 && (cd build && ctest -L unit)" | "(cd build && ctest -L "* | "(cd build && ctest -LE "*)
+            echo 'echo "90% tests passed, 1 tests failed out of 10"' ;;
+        *) return 1 ;;
+    esac
+}
+# A command the README might gain with no check here: it fails until it has one.
+control_commands=("make no-such-target") control_stand_ins=(true)
+for cmd in "${commands[@]}"; do
+    bad=$(stand_in "$cmd") && control_commands+=("$cmd") control_stand_ins+=("$bad")
+done
+for i in "${!control_commands[@]}"; do
+    cmd=${control_commands[$i]} bad=${control_stand_ins[$i]}
+    : >"$log"
+    # One that shows no window says so in seconds, not minutes.
+    if shot=$shot stage=$stage patience=15 check "$cmd" "$bad" >"$scratch/control.log" 2>&1; then
+        say "$cmd, with its result made wrong ($bad): PASSED, so its check would pass anything; what it said:"
+        cat "$scratch/control.log"
+        tail -n 40 "$log" 2>/dev/null
+        failed=$((failed + 1))
+    else
+        say "$cmd, with its result made wrong: failed, as it must"
+        passed=$((passed + 1))
     fi
 done
 say "$passed passed, $failed failed"

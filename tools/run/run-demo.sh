@@ -25,9 +25,11 @@ start_display "$tmp"
 "$bin" &
 demo=$!
 "$xwin" wait Quorvane 20
-# From the first frame on screen, however long the start took.
+# From the first frame on screen, however long the start took; watched rather
+# than slept through, so that what is said of the window is what it showed.
 "$xwin" drawn Quorvane 20
-sleep "$seconds"
+watched=$("$xwin" watch Quorvane "$seconds")
+echo "run: $watched"
 mkdir -p "$(dirname "$shot")"
 "$xwin" shot Quorvane "$shot"
 "$xwin" close Quorvane

@@ -36,11 +36,20 @@ stop_display() {
 # starts slowly, and qemu runs the AArch64 program many times slower.
 # Needs: $xwin, $window_check, $overlay, $elsewhere and a folder $scratch.
 patience=${patience:-120}
+# Waits up to $patience seconds for the window of process $1, no longer than the
+# process runs: one that has ended shows no window.
+window_of() {
+    for _ in $(seq "$patience"); do
+        "$xwin" wait Quorvane 1 2>/dev/null && return 0
+        kill -0 "$1" 2>/dev/null || { "$xwin" wait Quorvane 0 2>/dev/null; return; }
+    done
+    return 1
+}
 runs_like_a_person_sees_it() {
     local log=$scratch/run.log status=0 seen=
     (cd "$elsewhere" && exec "$@") >"$log" 2>&1 &
     local pid=$!
-    if "$xwin" wait Quorvane "$patience"; then
+    if window_of "$pid"; then
         for _ in $(seq "$patience"); do
             "$xwin" shot Quorvane "$scratch/before.ppm" && sleep 0.5 && "$xwin" shot Quorvane "$scratch/after.ppm" &&
                 "$window_check" "$scratch/before.ppm" "$scratch/after.ppm" "$overlay" >"$scratch/seen" &&

@@ -3,6 +3,9 @@
  *
  *   xwin wait TITLE [SECONDS]   wait until a window of that title is mapped
  *   xwin drawn TITLE [SECONDS]  wait until it shows more than one colour: something drawn
+ *   xwin watch TITLE SECONDS    look at it for that long, about ten times a second, and
+ *                               say how long it was watched and how often what it
+ *                               showed had changed since the look before
  *   xwin shot TITLE FILE        save what that window shows: FILE.png, or FILE.ppm
  *   xwin close TITLE            ask it to close, as the window's close button does
  *
@@ -116,6 +119,44 @@ static int drawn(Display *dpy, const char *title, double limit)
     }
 }
 
+static double now()
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+/* Looks at the window until `seconds` have passed; fails if it goes. The time is
+   measured here, from the first look to the last, so what is said is what was seen. */
+static int watch(Display *dpy, Window w, double seconds)
+{
+    std::vector<char> before;
+    long looks = 0, changes = 0;
+    const double start = now();
+    double watched = 0;
+    do {
+        XWindowAttributes a;
+        XImage *img = XGetWindowAttributes(dpy, w, &a)
+                          ? XGetImage(dpy, w, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap)
+                          : NULL;
+        if (!img) {
+            fprintf(stderr, "xwin: the window went after %.1f s of watching\n", now() - start);
+            return 0;
+        }
+        const char *data = img->data;
+        const size_t size = size_t(img->bytes_per_line) * size_t(img->height);
+        changes += looks > 0 && (before.size() != size || memcmp(before.data(), data, size) != 0);
+        before.assign(data, data + size);
+        ++looks;
+        XDestroyImage(img);
+        const struct timespec pause = {0, 100000000};
+        nanosleep(&pause, NULL);
+        watched = now() - start;
+    } while (watched < seconds);
+    printf("the window was watched for %.1f s; it had changed at %ld of %ld looks\n", watched, changes, looks - 1);
+    return 1;
+}
+
 static void closeWindow(Display *dpy, Window w)
 {
     XEvent ev;
@@ -141,7 +182,8 @@ static int ignoreErrors(Display *dpy, XErrorEvent *e)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: xwin wait|drawn TITLE [SECONDS] | shot TITLE FILE.png | close TITLE\n");
+        fprintf(stderr,
+                "usage: xwin wait|drawn TITLE [SECONDS] | watch TITLE SECONDS | shot TITLE FILE.png | close TITLE\n");
         return 2;
     }
     Display *dpy = XOpenDisplay(NULL);
@@ -168,6 +210,8 @@ int main(int argc, char **argv)
             fprintf(stderr, "xwin: no window \"%s\"\n", title);
         else if (strcmp(cmd, "shot") == 0 && argc > 3)
             status = shot(dpy, w, argv[3]) ? 0 : 1;
+        else if (strcmp(cmd, "watch") == 0 && argc > 3)
+            status = watch(dpy, w, atof(argv[3])) ? 0 : 1;
         else if (strcmp(cmd, "close") == 0)
             closeWindow(dpy, w), status = 0;
         else

@@ -1,6 +1,8 @@
 // make mutate: plants each fault of tools/verify/mutants.txt, one at a time, in a scratch
 // copy of the source, builds what the fast tests run, runs them, and reports
-// whether they noticed.
+// whether they noticed. The copy holds the program, its tests, tools, build settings
+// and packaging, the set-ups, the README and the licence, so a fault may be planted in
+// any of them and the copy installs as the source does.
 //
 //   mutate --list tools/verify/mutants.txt --source . --work build-mutate [--only a,b]
 //          [--shard k/n] [--cmake-arg ARG]... [--jobs N]
@@ -13,6 +15,9 @@
 //   to: what it becomes
 //   equivalent: (optional) why no result can change
 //   e2e: (optional) why only the real program shows it: the end-to-end tests run too
+//   tests: (optional) a ctest -R expression, the tests that see it, run instead of
+//          the fast ones: for a fault in a tool, a script or the build's settings,
+//          which no painter's test reaches (the whole copy is rebuilt for it)
 // A run of spaces or line breaks in "from" matches any run of them in the file,
 // so a snippet may span lines and survives re-indentation. A snippet that is not
 // found, or found twice, is reported as stale rather than skipped.
@@ -41,7 +46,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Mutant {
-    std::string name, file, from, to, equivalent, e2e;
+    std::string name, file, from, to, equivalent, e2e, tests;
     int line = 0; // where its block starts in the list
 };
 
@@ -102,8 +107,8 @@ std::vector<Mutant> readList(const fs::path &path)
         if (m.name.empty() && m.file.empty())
             m.line = n;
         std::map<std::string, std::string *> fields = {
-            {"mutant", &m.name},           {"file", &m.file}, {"from", &m.from}, {"to", &m.to},
-            {"equivalent", &m.equivalent}, {"e2e", &m.e2e}};
+            {"mutant", &m.name},           {"file", &m.file}, {"from", &m.from},  {"to", &m.to},
+            {"equivalent", &m.equivalent}, {"e2e", &m.e2e},   {"tests", &m.tests}};
         if (!fields.count(key)) {
             std::cerr << path.string() << ":" << n << ": unknown key \"" << key << "\"\n";
             std::exit(2);
@@ -235,7 +240,7 @@ std::set<std::string> targetsOf(const fs::path &build, const std::string &select
 void syncTree(const fs::path &from, const fs::path &to)
 {
     for (const char *entry : {"CMakeLists.txt", "CMakePresets.json", "src", "tests", "tools", "cmake", "data", "bench",
-                              "packaging", "docs"}) {
+                              "packaging", "docs", "README.md", "Makefile", "LICENSE"}) {
         if (!fs::exists(from / entry))
             continue;
         std::vector<fs::path> files;
@@ -397,11 +402,19 @@ int main(int argc, char **argv)
         return 1;
     }
     bool needEndToEnd = false;
-    for (const Mutant *m : chosen)
-        needEndToEnd = needEndToEnd || (!stale.count(m->name) && needsEndToEnd(*m));
+    std::string named; // every chosen mutant's own selection, for the baseline
+    for (const Mutant *m : chosen) {
+        if (stale.count(m->name))
+            continue;
+        if (!m->tests.empty())
+            named += (named.empty() ? "" : "|") + m->tests;
+        else
+            needEndToEnd = needEndToEnd || needsEndToEnd(*m);
+    }
     const auto baselineStart = std::chrono::steady_clock::now();
     if (run(ctest + " " + unit, logs / "baseline-unit.log") != 0 ||
-        (needEndToEnd && run(ctest + " " + endToEnd, logs / "baseline-e2e.log") != 0)) {
+        (needEndToEnd && run(ctest + " " + endToEnd, logs / "baseline-e2e.log") != 0) ||
+        (!named.empty() && run(ctest + " --no-tests=error -R " + quote(named), logs / "baseline-named.log") != 0)) {
         std::cerr << "mutate: the unmutated source fails its tests; see " << logs.string() << "\n";
         return 1;
     }
@@ -426,16 +439,20 @@ int main(int argc, char **argv)
             const std::string pristine = readFile(file);
             const auto at = find(pristine, m->from)[0];
             writeFile(file, pristine.substr(0, at.first) + m->to + pristine.substr(at.second));
-            const bool e2e = needsEndToEnd(*m);
+            const bool own = !m->tests.empty(), e2e = !own && needsEndToEnd(*m);
             const fs::path log = logs / (m->name + ".log");
-            const std::string rebuild = e2e ? buildCommand : buildCommand + " --target" + targets;
+            const std::string rebuild = e2e || own ? buildCommand : buildCommand + " --target" + targets;
             if (run(rebuild, log) != 0) {
                 o.verdict = "DOES NOT BUILD";
                 o.by = "see " + log.string();
             } else {
-                const bool unitFailed = run(ctest + " " + unit, log) != 0;
-                const bool e2eFailed = !unitFailed && e2e && run(ctest + " " + endToEnd, log) != 0;
-                const bool killed = unitFailed || e2eFailed;
+                bool killed;
+                if (own) {
+                    killed = run(ctest + " --no-tests=error -R " + quote(m->tests), log) != 0;
+                } else {
+                    const bool unitFailed = run(ctest + " " + unit, log) != 0;
+                    killed = unitFailed || (e2e && run(ctest + " " + endToEnd, log) != 0);
+                }
                 if (killed)
                     o.by = firstFailure(log);
                 if (m->equivalent.empty()) {
