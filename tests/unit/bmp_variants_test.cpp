@@ -20,14 +20,16 @@
 
 namespace {
 
-// The pixels as SDL's format defines their colours (SDL_GetRGBA's, not a
-// blitter's: SDL's 5-6-5 blitter widens green otherwise), and the colour space
+// The pixels as SDL's format defines their colours (SDL_GetRGBA's), the same
+// converted to ARGB8888 by SDL's blitters, as a texture is made (SDL's
+// conversion from its RGB565 widens green otherwise), and the colour space
 // those are in: a surface of 10-bit channels in SDL's HDR10 space converts to
 // other colours than the values say.
 struct Read {
     bool refused = false;
     std::string error;
-    bmp::Picture picture; // 0xAARRGGBB, top row first
+    bmp::Picture picture;   // 0xAARRGGBB, top row first
+    bmp::Picture converted; // the same through SDL_ConvertSurface; empty for an indexed surface
     SDL_Colorspace space = SDL_COLORSPACE_UNKNOWN;
 };
 
@@ -62,6 +64,19 @@ Read readBySdl(const variants::Bytes &file)
             }
             r.picture.argb.push_back(uint32_t(alpha) << 24 | uint32_t(red) << 16 | uint32_t(green) << 8 | blue);
         }
+    if (!SDL_ISPIXELFORMAT_INDEXED(s->format)) {
+        SDL_Surface *c = SDL_ConvertSurface(s, SDL_PIXELFORMAT_ARGB8888);
+        if (c) {
+            r.converted = r.picture;
+            r.converted.argb.clear();
+            for (int y = 0; y < c->h; ++y) {
+                const uint32_t *row = reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(c->pixels) +
+                                                                         size_t(y) * size_t(c->pitch));
+                r.converted.argb.insert(r.converted.argb.end(), row, row + c->w);
+            }
+            SDL_DestroySurface(c);
+        }
+    }
     SDL_DestroySurface(s);
     return r;
 }
@@ -90,13 +105,20 @@ std::string wrong(const variants::Variant &v, const Read &r)
         out << a.width << " x " << a.height << " pixels, not " << b.width << " x " << b.height;
         return out.str();
     }
-    size_t differ = 0, first = 0;
-    for (size_t i = 0; i < b.argb.size(); ++i)
-        if (a.argb[i] != b.argb[i] && differ++ == 0)
-            first = i;
-    if (differ)
-        out << differ << " of " << b.argb.size() << " pixels differ; (" << first % size_t(b.width) << ", "
-            << first / size_t(b.width) << ") is " << std::hex << a.argb[first] << ", not " << b.argb[first];
+    for (const bmp::Picture *read : {&a, &r.converted}) {
+        if (read->argb.empty())
+            continue;
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < b.argb.size(); ++i)
+            if (read->argb[i] != b.argb[i] && differ++ == 0)
+                first = i;
+        if (differ) {
+            out << differ << " of " << b.argb.size() << " pixels differ" << (read == &a ? "" : " once converted")
+                << "; (" << first % size_t(b.width) << ", " << first / size_t(b.width) << ") is " << std::hex
+                << read->argb[first] << ", not " << b.argb[first];
+            return out.str();
+        }
+    }
     return out.str();
 }
 
