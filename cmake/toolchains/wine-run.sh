@@ -5,7 +5,14 @@
 # The program finds SDL3.dll (from .deps/sdl3-mingw, or SDL3_BIN) and MinGW's
 # C++ runtime through WINEPATH. Wine keeps its state in .deps/wine (or
 # WINEPREFIX), made on first use; its .NET and HTML components are left out,
-# as they would be fetched from the network.
+# as they would be fetched from the network. WINE names another wine64.
+#
+# A program that wine could not start (a DLL it needs not found, say) has run
+# none of its own code: wine ends it with the loader's status, 0xc0000135 as
+# exit status 53, and says why only on its module channel. That channel's
+# errors are kept, so a start that failed is told apart from a test that failed,
+# and such a start is tried once more, saying so; a program that ran is never
+# started again.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -13,7 +20,7 @@ wine=${WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
 [ -x "$wine" ] || { echo "wine-run: no wine64 here (Debian package wine64)" >&2; exit 127; }
 
 export WINEPREFIX=${WINEPREFIX:-$top/.deps/wine}
-export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDEBUG=${WINEDEBUG:--all,err+module}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
 runtime=()
@@ -49,4 +56,24 @@ mkdir -p "$WINEPREFIX"
     fi
 ) 9>"$WINEPREFIX.lock"
 
-exec "$wine" "$@"
+# Wine's word on a start that failed: the loader's, or the one it prints where
+# it could not load its own kernel32.
+did_not_start() {
+    grep -a -o -m1 -E 'LdrInitializeThunk .* failed, status [0-9a-f]+|^wine: could not load .*, status [0-9a-f]+' "$1"
+}
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+mkfifo "$scratch/stderr.pipe"
+for try in 1 2; do
+    # stderr passes through as it comes, and is kept to be read after.
+    tee "$scratch/stderr" <"$scratch/stderr.pipe" >&2 &
+    status=0
+    "$wine" "$@" 2>"$scratch/stderr.pipe" || status=$?
+    wait $!
+    [ "$status" -ne 0 ] || exit 0
+    why=$(did_not_start "$scratch/stderr") || exit "$status"
+    echo "wine-run: $1 did not start (exit status $status; wine: ${why##*LdrInitializeThunk })" >&2
+    [ "$try" -eq 1 ] && echo "wine-run: starting it once more, as wine itself failed to start it" >&2
+done
+exit "$status"
