@@ -5,6 +5,9 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX := $(CURDIR)/.deps/sdl3
+# CMake's generated Makefiles run under this make's, where every level would say
+# which folder it enters and leaves: half of what a build prints.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all help build configure run test setup-run setup-test clean screenshot format format-check
 
@@ -22,8 +25,9 @@ setup-test:  ## install what the tests need as well
 
 # Configured every time (quick once cached), so tests appear once their
 # dependencies have been installed by `make test`.
+# REQUIRE_TESTS=ON (make test) makes a missing GoogleTest stop the configuring.
 configure:  ## configure build/ (done by the targets that build there)
-	@cmake --preset native -B $(BUILD) >/dev/null
+	@cmake --preset native -B $(BUILD) -DQUORVANE_REQUIRE_TESTS=$(or $(REQUIRE_TESTS),OFF) >/dev/null
 
 build: setup-run  ## set up as needed and build into build/ (the program is build/quorvane)
 	@$(MAKE) --no-print-directory configure
@@ -33,7 +37,7 @@ run: build  ## set up as needed, build, and run the demo
 	@bash tools/run/run-demo.sh $(BUILD)/quorvane
 
 test: setup-test  ## set up as needed, build, and run every test
-	@$(MAKE) --no-print-directory configure
+	@$(MAKE) --no-print-directory configure REQUIRE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
