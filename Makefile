@@ -115,9 +115,10 @@ readme-test:  ## run every command of the README as written and look at each res
 	@bash tests/readme/run.sh
 
 # A newcomer on Debian 13: a fresh root made with debootstrap (tools/debian13/),
-# HEAD cloned into it, make test, then make run without a display, judged.
+# HEAD cloned into it by an ordinary user with sudo, make run without a display,
+# then make test, as the user, judged (their logs, /tmp, the clone's owner).
 .PHONY: test-debian13
-test-debian13:  ## make test and make run without a display in a fresh Debian 13 root (needs root: debootstrap, chroot)
+test-debian13:  ## the quick start as an ordinary user with sudo in a fresh Debian 13 root (needs root: debootstrap, chroot)
 	@bash tools/debian13/root.sh test
 
 # The frame tests' reference: hashes and frames painted by this build, which must
