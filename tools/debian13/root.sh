@@ -128,7 +128,8 @@ trap 'exit 130' INT TERM
 unmount_all "$base.new" || fail "cannot unmount everything under $base.new, left by an earlier run"
 unmount_all "$run" || fail "cannot unmount everything under $run, left by an earlier run"
 
-# The base: made again once it is a week old, so that it is today's Debian 13.
+# The base: made again once it is a week old, so that it is today's Debian 13,
+# and when what it should hold has changed.
 if [ "$(cat "$here/base.done" 2>/dev/null)" != "$base_kind" ] || [ -n "$(find "$here/base.done" -mtime +6)" ]; then
     need_packages_of debian13
     mirror=$(debian_mirror)
