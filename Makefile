@@ -5,6 +5,9 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX := $(CURDIR)/.deps/sdl3
+# CMake's generated Makefiles run under this make's, where every level would say
+# which folder it enters and leaves: half of what a build prints.
+MAKEFLAGS += --no-print-directory
 
 # Before any target writes in the clone: as root in another user's clone make
 # stops, and says what to run instead (cmake/own-clone.sh).
@@ -30,8 +33,9 @@ setup-test:  ## install what the tests need as well
 
 # Configured every time (quick once cached), so tests appear once their
 # dependencies have been installed by `make test`.
+# REQUIRE_TESTS=ON (make test) makes a missing GoogleTest stop the configuring.
 configure:  ## configure build/ (done by the targets that build there)
-	@cmake --preset native -B $(BUILD) >/dev/null
+	@cmake --preset native -B $(BUILD) -DQUORVANE_REQUIRE_TESTS=$(or $(REQUIRE_TESTS),OFF) >/dev/null
 
 build: setup-run  ## set up as needed and build into build/ (the program is build/quorvane, and what make install copies)
 	@$(MAKE) --no-print-directory configure
@@ -41,7 +45,7 @@ run: build  ## set up as needed, build, and run the demo
 	@bash tools/run/run-demo.sh $(BUILD)/quorvane
 
 test: setup-test  ## set up as needed, build, and run every test
-	@$(MAKE) --no-print-directory configure
+	@$(MAKE) --no-print-directory configure REQUIRE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
@@ -119,9 +123,10 @@ readme-test:  ## run every command of the README as written and look at each res
 	@bash tests/readme/run.sh
 
 # A newcomer on Debian 13: a fresh root made with debootstrap (tools/debian13/),
-# HEAD cloned into it, make test, then make run without a display, judged.
+# HEAD cloned into it by an ordinary user with sudo, make run without a display,
+# then make test, as the user, judged (their logs, /tmp, the clone's owner).
 .PHONY: test-debian13
-test-debian13:  ## make test and make run without a display in a fresh Debian 13 root (needs root: debootstrap, chroot)
+test-debian13:  ## the quick start as an ordinary user with sudo in a fresh Debian 13 root (needs root: debootstrap, chroot)
 	@bash tools/debian13/root.sh test
 
 # The frame tests' reference: hashes and frames painted by this build, which must

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # A clean Debian 13 (trixie) machine in a folder, for what a newcomer on Debian 13
 # meets. The base is made with debootstrap from the Debian mirror this machine's
-# apt sources name, with only git, make and ca-certificates added, and kept in
-# .deps/debian13/base while it is fresh (a week); each run works in a copy of
-# it, so every run starts from that machine, which resolves names and trusts
-# certificates as this one does. Downloaded packages are kept for the next run.
+# apt sources name, with only git, make, ca-certificates and sudo added, and an
+# ordinary user, `newcomer`, whom sudo lets do anything without a password, as
+# a desktop's first user; it is kept in .deps/debian13/base while it is fresh
+# (a week). Each run works in a copy of it, so every run starts from that
+# machine, which resolves names and trusts certificates as this one does.
+# Downloaded packages are kept for the next run.
 #
-#   tools/debian13/root.sh test      HEAD's commit cloned into a fresh root: make
-#                                    test, then make run without a display, checked
-#                                    as make readme-test checks it
-#   tools/debian13/root.sh run CMD   CMD in a fresh root, in the clone of HEAD
+#   tools/debian13/root.sh test      HEAD's commit cloned by the user into their
+#                                    home in a fresh root; make run without a
+#                                    display, then make test, as the user, the
+#                                    set-ups going through sudo; then checked: the
+#                                    picture make run saved, no stray warning in
+#                                    either log, /tmp as it was, nothing of root's
+#                                    in the clone
+#   tools/debian13/root.sh run CMD   CMD in a fresh root, as the user, in the clone of HEAD
 #   tools/debian13/root.sh shell     a shell there
 #   tools/debian13/root.sh again CMD CMD in the last run's root, as that run left it,
 #                                    its clone moved to HEAD (for trying a change again)
@@ -23,6 +29,11 @@ here=$top/.deps/debian13
 base=$here/base run=$here/run
 
 who=debian13
+# What the base has besides debootstrap's minimal system, and who uses it. The
+# base is made again when this changes.
+base_packages="git make ca-certificates sudo"
+user=newcomer
+base_kind="$base_packages; $user, sudo without a password; no services started"
 . "$top/cmake/setup/apt.sh"
 
 [ "$(id -u)" -eq 0 ] || exec sudo --preserve-env "$0" "$@"
@@ -85,6 +96,28 @@ in_root() {
     done
     chroot "$root" env -i "${env[@]}" "$@"
 }
+# The same as the user, in their home, as their login would have it.
+as_user() {
+    local root=$1
+    shift
+    local env=(PATH=/usr/local/bin:/usr/bin:/bin HOME=/home/$user USER=$user LOGNAME=$user SHELL=/bin/bash
+               LANG=C.UTF-8 TERM="${TERM:-dumb}")
+    local v
+    for v in http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY; do
+        [ -n "${!v:-}" ] && env+=("$v=${!v}")
+    done
+    for v in NODE_EXTRA_CA_CERTS SSL_CERT_FILE SSL_CERT_DIR CURL_CA_BUNDLE GIT_SSL_CAINFO REQUESTS_CA_BUNDLE; do
+        [ -n "${!v:-}" ] && [ -e "$root${!v}" ] && env+=("$v=${!v}")
+    done
+    chroot "$root" setpriv --reuid="$user" --regid="$user" --init-groups \
+        env -i "${env[@]}" sh -c 'cd "$HOME" && exec "$@"' sh "$@"
+}
+# HEAD's history as a file in the root, which the user clones or fetches from
+# there: theirs from the start, as a clone from a server would be.
+bundle_head() {
+    git -C "$top" bundle create -q "$1/srv/quorvane.bundle" HEAD
+    chmod 644 "$1/srv/quorvane.bundle"
+}
 
 trap 'unmount_all "$base.new" || true; unmount_all "$run" || true' EXIT
 trap 'exit 130' INT TERM
@@ -95,8 +128,9 @@ trap 'exit 130' INT TERM
 unmount_all "$base.new" || fail "cannot unmount everything under $base.new, left by an earlier run"
 unmount_all "$run" || fail "cannot unmount everything under $run, left by an earlier run"
 
-# The base: made again once it is a week old, so that it is today's Debian 13.
-if [ ! -f "$here/base.done" ] || [ -n "$(find "$here/base.done" -mtime +6)" ]; then
+# The base: made again once it is a week old, so that it is today's Debian 13,
+# and when what it should hold has changed.
+if [ "$(cat "$here/base.done" 2>/dev/null)" != "$base_kind" ] || [ -n "$(find "$here/base.done" -mtime +6)" ]; then
     need_packages_of debian13
     mirror=$(debian_mirror)
     [ -n "$mirror" ] || fail "found no Debian mirror in this machine's apt sources"
@@ -111,26 +145,45 @@ if [ ! -f "$here/base.done" ] || [ -n "$(find "$here/base.done" -mtime +6)" ]; t
         echo "deb $mirror trixie-updates main"
         [ -n "$security" ] && echo "deb $security trixie-security main"
     } >"$base.new/etc/apt/sources.list"
+    # A folder has no init system to start services: apt's packages are told not to
+    # try (and so not to warn of it), as in any such root.
+    printf '#!/bin/sh\nexit 101\n' >"$base.new/usr/sbin/policy-rc.d"
+    chmod 755 "$base.new/usr/sbin/policy-rc.d"
+    # What an installed machine has and a boot would make: its name in /etc/hosts
+    # (sudo looks it up), and /tmp's X folders, which a fresh /tmp gets at boot.
+    printf '127.0.0.1\tlocalhost\n127.0.1.1\t%s\n' "$(hostname)" >"$base.new/etc/hosts"
+    mkdir -m 1777 "$base.new/tmp/.X11-unix" "$base.new/tmp/.ICE-unix"
     mount_machine "$base.new"
-    in_root "$base.new" sh -c 'apt-get -q update && apt-get -q -y install --no-install-recommends git make ca-certificates' \
-        >>"$here/debootstrap.log" 2>&1 || fail "could not install git, make and ca-certificates; see .deps/debian13/debootstrap.log"
+    in_root "$base.new" sh -c "apt-get -q update && apt-get -q -y install --no-install-recommends $base_packages" \
+        >>"$here/debootstrap.log" 2>&1 || fail "could not install $base_packages; see .deps/debian13/debootstrap.log"
     in_root "$base.new" apt-get clean
+    in_root "$base.new" useradd --create-home --shell /bin/bash "$user"
+    # The proxy this machine may use reaches apt through sudo as well.
+    {
+        echo "$user ALL=(ALL:ALL) NOPASSWD: ALL"
+        echo 'Defaults:'"$user"' env_keep += "http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY"'
+    } >"$base.new/etc/sudoers.d/$user"
+    chmod 440 "$base.new/etc/sudoers.d/$user"
+    in_root "$base.new" visudo -c -q -f "/etc/sudoers.d/$user" || fail "the root's sudoers file for $user is not valid"
     unmount_all "$base.new" || fail "cannot unmount everything under $base.new"
     remove_root "$base"
     mv "$base.new" "$base"
-    touch "$here/base.done"
+    echo "$base_kind" >"$here/base.done"
 fi
 
 commit=$(git -C "$top" rev-parse HEAD)
+clone=$run/home/$user/quorvane
+uid=$(stat -c %u "$base/home/$user") gid=$(stat -c %g "$base/home/$user")
 if [ "$1" = again ]; then
-    [ -d "$run/root/quorvane" ] || fail "no root of an earlier run in .deps/debian13/run"
+    [ -d "$clone" ] || fail "no root of an earlier run in .deps/debian13/run"
     mount_machine "$run"
     mount --bind "$here/apt-archives" "$run/var/cache/apt/archives"
-    mount --bind "$here/deps" "$run/root/quorvane/.deps"
-    git -C "$run/root/quorvane" fetch -q "$top" "$commit"
-    git -C "$run/root/quorvane" checkout -q --detach "$commit"
+    chown -R "$uid:$gid" "$here/deps"
+    mount --bind "$here/deps" "$clone/.deps"
+    bundle_head "$run"
+    as_user "$run" sh -c "cd quorvane && git fetch -q /srv/quorvane.bundle HEAD && git checkout -q --detach $commit"
     shift
-    in_root "$run" sh -c 'cd /root/quorvane && exec "$@"' sh "$@"
+    as_user "$run" sh -c 'cd quorvane && exec "$@"' sh "$@"
     exit
 fi
 
@@ -142,24 +195,49 @@ cp -a "$base" "$run"
 mkdir -p "$here/apt-archives/partial" "$here/deps"
 mount_machine "$run"
 mount --bind "$here/apt-archives" "$run/var/cache/apt/archives"
-git clone -q --no-hardlinks "$top" "$run/root/quorvane"
-git -C "$run/root/quorvane" checkout -q --detach "$commit"
-# The clone's .deps is kept between runs for SDL3's source and builds; what
-# says a set-up has run goes, since this machine has not run it.
-rm -f "$here"/deps/setup-*.done "$here/deps/system-sdl3"
-mkdir -p "$run/root/quorvane/.deps"
-mount --bind "$here/deps" "$run/root/quorvane/.deps"
 in_root "$run" update-ca-certificates >/dev/null
+bundle_head "$run"
+as_user "$run" sh -c "git -c init.defaultBranch=main clone -q --no-checkout /srv/quorvane.bundle quorvane && cd quorvane && git checkout -q --detach $commit"
+# The clone's .deps is kept between runs for SDL3's source and builds, the user's
+# as the rest of the clone; what says a set-up has run goes, since this machine
+# has not run it.
+rm -f "$here"/deps/setup-*.done "$here/deps/system-sdl3"
+chown -R "$uid:$gid" "$here/deps"
+as_user "$run" mkdir quorvane/.deps
+mount --bind "$here/deps" "$clone/.deps"
 
 case $1 in
-    shell) in_root "$run" sh -c 'cd /root/quorvane && exec bash -i' ;;
-    run) shift; in_root "$run" sh -c 'cd /root/quorvane && exec "$@"' sh "$@" ;;
+    shell) as_user "$run" sh -c 'cd quorvane && exec bash -i' ;;
+    run) shift; as_user "$run" sh -c 'cd quorvane && exec "$@"' sh "$@" ;;
     test)
-        say "make test in Debian 13, on $(git -C "$top" log -1 --format='%h %s' | cut -c1-60)"
-        in_root "$run" sh -c 'cd /root/quorvane && make test' || fail "make test failed in Debian 13"
-        say "make run without a display, in Debian 13, as the README's commands are checked"
-        in_root "$run" sh -c "cd /root/quorvane && bash tests/readme/run.sh 'make run'" ||
-            fail "make run in Debian 13 did not show the demo under its overlay, or logged an error"
-        cp "$run/root/quorvane/out/quorvane.png" "$here/make-run.png"
-        say "make test and make run pass in Debian 13; make run's picture: .deps/debian13/make-run.png" ;;
+        as_user "$run" sudo -n true || fail "sudo in the root does not let $user act as root without a password"
+        # The entries of /tmp, whose count after the quick start must be the same.
+        tmp_entries() { (cd "$run/tmp" && find . -mindepth 1 | sort); }
+        tmp_before=$(tmp_entries)
+        say "as $user, the quick start in Debian 13, on $(git -C "$top" log -1 --format='%h %s' | cut -c1-60)"
+        say "make run without a display"
+        as_user "$run" sh -c 'cd quorvane && make run' 2>&1 | tee "$here/make-run.log" ||
+            fail "make run failed in Debian 13; its log: .deps/debian13/make-run.log"
+        as_user "$run" sh -c 'cd quorvane && build/tools/window-check --painted out/quorvane.png data/skerrow.bmp' ||
+            fail "make run in Debian 13 did not show the demo under its overlay"
+        cp "$clone/out/quorvane.png" "$here/make-run.png"
+        say "make test"
+        as_user "$run" sh -c 'cd quorvane && make test' 2>&1 | tee "$here/make-test.log" ||
+            fail "make test failed in Debian 13; its log: .deps/debian13/make-test.log"
+        faults=0
+        bash "$clone/tools/verify/stray-lines.sh" "$here/make-run.log" "$here/make-test.log" || faults=$((faults + 1))
+        tmp_after=$(tmp_entries)
+        if [ "$tmp_after" != "$tmp_before" ]; then
+            say "error: /tmp held $(grep -c . <<<"$tmp_before") entries before the quick start and $(grep -c . <<<"$tmp_after") after; new:" >&2
+            comm -13 <(echo "$tmp_before") <(echo "$tmp_after") | head -n 10 | sed 's|^\.|  /tmp|' >&2
+            faults=$((faults + 1))
+        fi
+        owned=$(find "$clone" -user 0)
+        if [ -n "$owned" ]; then
+            say "error: $(grep -c . <<<"$owned") files of the clone are root's, such as:" >&2
+            head -n 10 <<<"$owned" | sed "s|^$run||; s|^|  |" >&2
+            faults=$((faults + 1))
+        fi
+        [ $faults -eq 0 ] || fail "the quick start as $user in Debian 13 left what it should not (above)"
+        say "as $user with sudo, make run and make test pass in Debian 13, with no stray line, /tmp as it was and nothing of root's in the clone; make run's picture: .deps/debian13/make-run.png" ;;
 esac
