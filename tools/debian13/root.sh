@@ -36,7 +36,12 @@ user=newcomer
 base_kind="$base_packages; $user, sudo without a password; no services started"
 . "$top/cmake/setup/apt.sh"
 
-[ "$(id -u)" -eq 0 ] || exec sudo --preserve-env "$0" "$@"
+# .deps/ made first as the clone's owner, so that only .deps/debian13 is root's:
+# made by root, it would keep the owner's SDL3 build out of it.
+if [ "$(id -u)" -ne 0 ]; then
+    mkdir -p "$top/.deps"
+    exec sudo --preserve-env "$0" "$@"
+fi
 case ${1:-} in
     test) ;;
     run | again) [ $# -ge 2 ] || fail "usage: root.sh $1 COMMAND..." ;;
