@@ -73,20 +73,26 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
     Bytes pastPalette8 = indexed8;
     pastPalette8.back() = 0xFF;
     // SDL works a row's bytes out in size_t and keeps them in an int: 2^29 pixels of
-    // 32 bits make 2^31, which the int holds as -2^31. SDL allocates and zeroes the
-    // 2 GiB it worked out, reads no pixel, and hands back the surface; drawn by the
-    // software renderer it crashed the program. No header shows the wrap for less
-    // than 2 GiB. Past 4 GiB the int keeps what is left over, a pitch of a few bytes
-    // that SDL reads the one row with: 0 for 2^30 pixels of 32 bits and 4 for
-    // 2^30 + 1, the same for 24 bits at (2^32 - 1) / 3 and one more, each costing
-    // 4 GiB. Only these tell a row's bytes worked out in 64 bits from the same in
-    // an int, where w times 32 bits wraps as well (to 0 or 32; w times 24 to -8 or
-    // 16), leaving a row the small pitch seems to hold; 2^29 pixels make 0 there,
-    // and their pitch of -2^31 is refused either way.
+    // 32 bits make 2^31, which the int holds as -2^31, and past 4 GiB the int keeps
+    // what is left over (0 for 2^30 pixels of 32 bits, 4 for 2^30 + 1, the same for
+    // 24 bits at (2^32 - 1) / 3 and one more). SDL 3.2.10 allocated what it worked
+    // out and handed back a surface with the wrapped pitch, which crashed the
+    // software renderer; the reader now refuses such a picture by its row's bytes,
+    // in 64 bits, before allocating anything (src/overlay.cpp's check stays, for
+    // an SDL without the mend).
     const auto wide = [&](Layout layout, uint32_t width) {
         return file(withHeader(bmp::encode(bmp::blocks(1, 1, 1, {red}), layout), 18, width));
     };
     const uint32_t thirdOf2To32 = 1431655765; // 3 times it is 2^32 - 1
+    // 8-bit, a palette of one colour, no pixels (compression 0) or a run-length
+    // stream of one pixel and the end.
+    const auto eightBit = [](uint32_t width, uint32_t height, uint32_t compression) {
+        return withHeader(
+            bmp::encodeRunLength(int(width), int(height), 8, {0xFF0000}, compression ? Bytes{1, 0, 0, 1} : Bytes{}), 30,
+            compression);
+    };
+    // Run-length coded 4-bit, two colours, a run naming colour 15.
+    const Bytes rlePastPalette = bmp::encodeRunLength(4, 1, 4, {0xFFFFFF, 0xFF0000}, {4, 0x1F, 0, 1});
     // Run-length coded (8-bit RLE) with runs that go on past the picture's edge and end.
     Bytes rle = indexed8;
     put32At(rle, 30, 1);
@@ -109,34 +115,68 @@ TEST(HostileOverlay, ShownOrRefusedNeverACrashAHangOrALeak)
         {"100000 x 100000 in a tiny file", file(tinyAbsurd), Outcome::Refused, {}},
         {"height -2^31", file(withHeader(rgb24, 22, uint32_t(INT_MIN))), Outcome::Refused, {}},
         {"unsupported bits per pixel (7)", file(withHeader(rgb24, 28, 7)), Outcome::Refused, {}},
-        {"32-bit, 2^29 x 1: the row pitch wraps",
+        {"run-length, 2147483647 x 2 in 62 bytes: the pitch is 2^31",
+         file(eightBit(0x7FFFFFFF, 2, 1)),
+         Outcome::Refused,
+         {},
+         "Overlay load error: BMP image too wide for a surface (2147483647 pixels, 2147483648 bytes a row)\n"},
+        {"8-bit, 65536 x 32768 in 58 bytes: 2 GiB of pixels, none there",
+         file(eightBit(65536, 32768, 0)),
+         Outcome::Refused,
+         {},
+         "Overlay load error: BMP file cut short in its pixels\n"},
+        {"8-bit, 2147483647 x 1: the pitch is 2^31",
+         file(eightBit(0x7FFFFFFF, 1, 0)),
+         Outcome::Refused,
+         {},
+         "Overlay load error: BMP image too wide for a surface (2147483647 pixels, 2147483648 bytes a row)\n"},
+        {"16-bit, 2^30 x 1: the pitch is 2^31",
+         wide(Layout::Rgb555, 1u << 30),
+         Outcome::Refused,
+         {},
+         "Overlay load error: BMP image too wide for a surface (1073741824 pixels, 2147483648 bytes a row)\n"},
+        {"24-bit, 715827883 x 1: the pitch is past 2^31",
+         wide(Layout::Rgb24, 715827883),
+         Outcome::Refused,
+         {},
+         "Overlay load error: BMP image too wide for a surface (715827883 pixels, 2147483652 bytes a row)\n"},
+        {"32-bit, 2^29 x 1: the pitch is 2^31",
          wide(Layout::Xrgb32, 1u << 29),
          Outcome::Refused,
          {},
-         "Overlay load error: Unreadable picture: 536870912 x 1 pixels, -2147483648 bytes a row\n"},
-        {"32-bit, 2^30 x 1: the pitch wraps to 0",
+         "Overlay load error: BMP image too wide for a surface (536870912 pixels, 2147483648 bytes a row)\n"},
+        {"32-bit, 2^30 x 1: the pitch wrapped to 0",
          wide(Layout::Xrgb32, 1u << 30),
          Outcome::Refused,
          {},
-         "Overlay load error: Unreadable picture: 1073741824 x 1 pixels, 0 bytes a row\n"},
-        {"32-bit, 2^30 + 1 x 1: the pitch wraps to 4",
+         "Overlay load error: BMP image too wide for a surface (1073741824 pixels, 4294967296 bytes a row)\n"},
+        {"32-bit, 2^30 + 1 x 1: the pitch wrapped to 4",
          wide(Layout::Xrgb32, (1u << 30) + 1),
          Outcome::Refused,
          {},
-         "Overlay load error: Unreadable picture: 1073741825 x 1 pixels, 4 bytes a row\n"},
-        {"24-bit, (2^32 - 1) / 3 x 1: wraps to 0",
+         "Overlay load error: BMP image too wide for a surface (1073741825 pixels, 4294967300 bytes a row)\n"},
+        {"24-bit, (2^32 - 1) / 3 x 1: the pitch wrapped to 0",
          wide(Layout::Rgb24, thirdOf2To32),
          Outcome::Refused,
          {},
-         "Overlay load error: Unreadable picture: 1431655765 x 1 pixels, 0 bytes a row\n"},
-        {"24-bit, (2^32 + 2) / 3 x 1: wraps to 4",
+         "Overlay load error: BMP image too wide for a surface (1431655765 pixels, 4294967296 bytes a row)\n"},
+        {"24-bit, (2^32 + 2) / 3 x 1: the pitch wrapped to 4",
          wide(Layout::Rgb24, thirdOf2To32 + 1),
          Outcome::Refused,
          {},
-         "Overlay load error: Unreadable picture: 1431655766 x 1 pixels, 4 bytes a row\n"},
+         "Overlay load error: BMP image too wide for a surface (1431655766 pixels, 4294967300 bytes a row)\n"},
         {"more palette colours than the depth allows", file(withHeader(indexed8, 46, 100000)), Outcome::Either, {}},
-        {"4-bit pixels past the palette", file(pastPalette4), Outcome::Either, {}},
+        {"4-bit pixels past the palette",
+         file(pastPalette4),
+         Outcome::Refused,
+         {},
+         "Overlay load error: A BMP image contains a pixel with a color out of the palette\n"},
         {"8-bit pixels past the palette", file(pastPalette8), Outcome::Refused, {}},
+        {"4-bit run-length pixels past the palette",
+         file(rlePastPalette),
+         Outcome::Refused,
+         {},
+         "Overlay load error: A BMP image contains a pixel with a color out of the palette\n"},
         {"run-length runs past the edge", file(rle), Outcome::Either, {}},
         {"negative height: rows top down", file(bmp::encode(small, Layout::Rgb24, {true, -1, {}})), Outcome::Shown,
          small},

@@ -151,16 +151,11 @@ inline uint32_t coding(Family f)
     }
 }
 
-// Header lengths: OS/2 1.x's 12; OS/2 2.x's, which end after any field
-// (compression from 20 bytes, the count of colours from 36; 40 to 64 add fields
-// of 2 and 4 bytes that mean nothing to a reader; 40, 52 and 56 are taken as
-// Windows' below, whose first 40 bytes are the same); and Windows' 40, 52 (V2),
-// 56 (V3), 108 (V4) and 124 (V5).
-inline const std::vector<uint32_t> &os2Lengths()
-{
-    static const std::vector<uint32_t> l = {16, 20, 24, 28, 32, 36, 42, 44, 46, 48, 60, 64};
-    return l;
-}
+// Header lengths: OS/2 1.x's 12; OS/2 2.x's (bmp_reference.h's list: the
+// compression from 20 bytes, the count of colours from 36); and Windows' 40, 52
+// (V2), 56 (V3), 108 (V4) and 124 (V5).
+using reference::os2Lengths;
+
 inline const std::vector<uint32_t> &windowsLengths()
 {
     static const std::vector<uint32_t> l = {40, 52, 56, 108, 124};

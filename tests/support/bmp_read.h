@@ -5,6 +5,7 @@
 
 #include <SDL3/SDL.h>
 #include <cstdint>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,20 +14,20 @@
 
 namespace bmpread {
 
-// The pixels as SDL's format defines their colours (SDL_GetRGBA's, not a
-// blitter's: SDL's 5-6-5 blitter widens green otherwise), and the colour space
+// The pixels as SDL's format defines their colours (SDL_GetRGBA's), the same
+// converted to ARGB8888 by SDL's blitters, as a texture is made (SDL's
+// conversion from its RGB565 widens green otherwise), and the colour space
 // those are in: a surface of 10-bit channels in SDL's HDR10 space converts to
 // other colours than the values say.
 struct Read {
     bool refused = false;
     std::string error;
-    bmp::Picture picture; // 0xAARRGGBB, top row first
+    bmp::Picture picture;   // 0xAARRGGBB, top row first
+    bmp::Picture converted; // the same through SDL_ConvertSurface; empty for an indexed surface
     SDL_Colorspace space = SDL_COLORSPACE_UNKNOWN;
 };
 
-// The same picture converted to ARGB8888 by SDL's blitters, as a program that
-// draws it would have it: where `converted` is asked for, its pixels instead.
-inline Read readBySdl(const std::vector<uint8_t> &file, bool converted = false)
+inline Read readBySdl(const std::vector<uint8_t> &file)
 {
     Read r;
     SDL_ClearError();
@@ -35,16 +36,6 @@ inline Read readBySdl(const std::vector<uint8_t> &file, bool converted = false)
         r.refused = true;
         r.error = SDL_GetError();
         return r;
-    }
-    if (converted) {
-        SDL_Surface *c = SDL_ConvertSurface(s, SDL_PIXELFORMAT_ARGB8888);
-        SDL_DestroySurface(s);
-        if (!c) {
-            r.refused = true;
-            r.error = std::string("converted: ") + SDL_GetError();
-            return r;
-        }
-        s = c;
     }
     r.picture.width = s->w;
     r.picture.height = s->h;
@@ -67,12 +58,26 @@ inline Read readBySdl(const std::vector<uint8_t> &file, bool converted = false)
             }
             r.picture.argb.push_back(uint32_t(alpha) << 24 | uint32_t(red) << 16 | uint32_t(green) << 8 | blue);
         }
+    if (!SDL_ISPIXELFORMAT_INDEXED(s->format)) {
+        SDL_Surface *c = SDL_ConvertSurface(s, SDL_PIXELFORMAT_ARGB8888);
+        if (c) {
+            r.converted = r.picture;
+            r.converted.argb.clear();
+            for (int y = 0; y < c->h; ++y) {
+                const uint32_t *row = reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(c->pixels) +
+                                                                         size_t(y) * size_t(c->pitch));
+                r.converted.argb.insert(r.converted.argb.end(), row, row + c->w);
+            }
+            SDL_DestroySurface(c);
+        }
+    }
     SDL_DestroySurface(s);
     return r;
 }
 
 // What is wrong with what SDL did, or nothing: against the picture a good
-// viewer shows, or, where `says` is given, a refusal whose reason holds it.
+// viewer shows, as read and once converted, or, where `says` is given, a
+// refusal whose reason holds it.
 inline std::string wrong(const bmp::Picture &shows, const std::string &says, const Read &r)
 {
     std::ostringstream out;
@@ -96,13 +101,20 @@ inline std::string wrong(const bmp::Picture &shows, const std::string &says, con
         out << a.width << " x " << a.height << " pixels, not " << b.width << " x " << b.height;
         return out.str();
     }
-    size_t differ = 0, first = 0;
-    for (size_t i = 0; i < b.argb.size(); ++i)
-        if (a.argb[i] != b.argb[i] && differ++ == 0)
-            first = i;
-    if (differ)
-        out << differ << " of " << b.argb.size() << " pixels differ; (" << first % size_t(b.width) << ", "
-            << first / size_t(b.width) << ") is " << std::hex << a.argb[first] << ", not " << b.argb[first];
+    for (const bmp::Picture *read : {&a, &r.converted}) {
+        if (read->argb.empty())
+            continue;
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < b.argb.size(); ++i)
+            if (read->argb[i] != b.argb[i] && differ++ == 0)
+                first = i;
+        if (differ) {
+            out << differ << " of " << b.argb.size() << " pixels differ" << (read == &a ? "" : " once converted")
+                << "; (" << first % size_t(b.width) << ", " << first / size_t(b.width) << ") is " << std::hex
+                << read->argb[first] << ", not " << b.argb[first];
+            return out.str();
+        }
+    }
     return out.str();
 }
 

@@ -6,8 +6,8 @@
 // - 14 bytes of file header ('BM', the file's size, 4 reserved, where the pixels
 //   start), then an info header whose first field is its length: 12 (OS/2 1.x:
 //   16-bit width and height, no compression, no colour count), 40, 52 (V2), 56
-//   (V3), 108 (V4) or 124 (V5); any other length from 16 to 64 is OS/2 2.x's,
-//   which may end after any of its fields, those left out being 0, and whose
+//   (V3), 108 (V4) or 124 (V5); or OS/2 2.x's, which may end after any of its
+//   fields (os2Lengths below), those left out being 0, and whose
 //   first 40 bytes are laid out as the 40-byte header's. OS/2 numbers
 //   compressions 3 and 4 for its own Huffman and 24-bit run-length codings.
 // - Masks, where the compression is bitfields (3) or alpha bitfields (6), lie
@@ -59,13 +59,16 @@ using Bytes = std::vector<uint8_t>;
 
 struct Decoded {
     bool refused = false;
-    std::string why; // the reference's own words, for a test's message
+    std::string why;   // the reference's own words, for a test's message
+    std::string cutIn; // where the file ended, when it ended early: "header", "masks", "palette", "pixels" or
+                       // "run-length stream"
     bmp::Picture picture;
 };
 
 // What the info header says, as far as it goes.
 struct Header {
     bool readable = false; // the file header and the info header are all there
+    bool cut = false;      // the file ends inside them
     uint32_t offBits = 0, size = 0;
     bool os2 = false; // 12 bytes, or an OS/2 2.x length
     int64_t width = 0, height = 0;
@@ -86,23 +89,47 @@ inline bool windowsLength(uint32_t size)
     return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
 }
 
+// The lengths at which an OS/2 2.x header can end: after a field of its first 40
+// bytes (4 bytes each from the compression on) or of the 2- and 4-byte fields
+// past them. 40, 52 and 56 are Windows' lengths too, and read the same.
+inline const std::vector<uint32_t> &os2Lengths()
+{
+    static const std::vector<uint32_t> l = {16, 20, 24, 28, 32, 36, 42, 44, 46, 48, 60, 64};
+    return l;
+}
+inline bool os2Length(uint32_t size)
+{
+    for (uint32_t l : os2Lengths())
+        if (size == l)
+            return true;
+    return false;
+}
+
 inline Header header(const Bytes &b)
 {
     Header h;
-    if (b.size() < 18 || b[0] != 'B' || b[1] != 'M')
+    if ((b.size() > 0 && b[0] != 'B') || (b.size() > 1 && b[1] != 'M'))
         return h;
+    if (b.size() < 18) {
+        h.cut = true;
+        return h;
+    }
     h.offBits = le(b, 10, 4);
     h.size = le(b, 14, 4);
     if (h.size == 12) {
-        if (b.size() < 26)
+        if (b.size() < 26) {
+            h.cut = true;
             return h;
+        }
         h.os2 = true;
         h.width = le(b, 18, 2);
         h.height = le(b, 20, 2);
         h.bits = int(le(b, 24, 2));
-    } else if (h.size >= 16 && h.size <= 124 && (h.size <= 64 || windowsLength(h.size))) {
-        if (b.size() < 14 + size_t(h.size))
+    } else if (os2Length(h.size) || windowsLength(h.size)) {
+        if (b.size() < 14 + size_t(h.size)) {
+            h.cut = true;
             return h;
+        }
         h.os2 = !windowsLength(h.size);
         h.width = int32_t(le(b, 18, 4));
         h.height = int32_t(le(b, 22, 4));
@@ -144,8 +171,15 @@ inline Decoded refuse(std::string why)
     return d;
 }
 
-// The refusal of a header whose length the format does not define (or that is
-// cut short): what a reader makes of the rest is left open.
+inline Decoded cutShort(const std::string &part)
+{
+    Decoded d = refuse("cut short in its " + part);
+    d.cutIn = part;
+    return d;
+}
+
+// The refusal of a header whose length the format does not define, or of a
+// file that is not a BMP: what a reader makes of the rest is left open.
 constexpr const char *unknownHeader = "no whole header of a length the format defines";
 
 inline Decoded decode(const Bytes &b)
@@ -153,6 +187,14 @@ inline Decoded decode(const Bytes &b)
     constexpr uint32_t rle8 = variants::rle8, rle4 = variants::rle4, bitfields = variants::bitfields,
                        alphaBitfields = variants::alphaBitfields;
     const Header h = header(b);
+    if (h.cut) {
+        // Masks lie at 54 whether in the header or after it: a file that ends
+        // among them ends in its masks.
+        const uint32_t c = b.size() >= 34 ? le(b, 30, 4) : 0;
+        const size_t masksEnd = 54 + (c == alphaBitfields || h.size >= 56 ? 16 : 12);
+        const bool masked = windowsLength(h.size) && (c == bitfields || c == alphaBitfields);
+        return cutShort(masked && b.size() >= 54 && b.size() < masksEnd ? "masks" : "header");
+    }
     if (!h.readable)
         return refuse(unknownHeader);
     if (h.width <= 0 || h.height == 0 || h.height == INT32_MIN)
@@ -181,7 +223,7 @@ inline Decoded decode(const Bytes &b)
     if (masked) {
         const int count = c == alphaBitfields || h.size >= 56 ? 4 : 3;
         if (b.size() < 54 + 4 * size_t(count))
-            return refuse("cut short in the masks");
+            return cutShort("masks");
         for (int i = 0; i < count; ++i)
             masks[i] = le(b, 54 + 4 * size_t(i), 4);
         const uint64_t pixel = bytesPerPixel == 4 ? 0xFFFFFFFFu : (uint64_t(1) << (8 * bytesPerPixel)) - 1;
@@ -217,7 +259,7 @@ inline Decoded decode(const Bytes &b)
                 count = room;
         }
         if (b.size() < start + uint64_t(count) * entry)
-            return refuse("cut short in the palette");
+            return cutShort("palette");
         for (uint32_t i = 0; i < count; ++i)
             palette.push_back(0xFF000000u | le(b, start + i * entry, 3));
     }
@@ -226,7 +268,7 @@ inline Decoded decode(const Bytes &b)
     d.picture.width = int(width);
     d.picture.height = int(height);
     if (h.offBits > b.size())
-        return refuse("cut short before the pixels");
+        return cutShort(c == rle8 || c == rle4 ? "run-length stream" : "pixels");
     const Bytes pixels(b.begin() + h.offBits, b.end());
 
     if (c == rle8 || c == rle4) {
@@ -234,7 +276,7 @@ inline Decoded decode(const Bytes &b)
             return refuse("too large for the reference"); // no file of the tests comes near
         const rle::Decoded coded = rle::decode(int(width), int(height), bits, pixels);
         if (!coded.readable)
-            return refuse("a run-length stream cut short");
+            return cutShort("run-length stream");
         for (int i : coded.index) {
             if (size_t(i) >= palette.size())
                 return refuse("a colour past the palette");
@@ -247,7 +289,7 @@ inline Decoded decode(const Bytes &b)
     // the file must hold every row before anything is made of them.
     const uint64_t stride = (uint64_t(width) * uint64_t(bits <= 8 ? bits : 8 * bytesPerPixel) + 31) / 32 * 4;
     if (stride > pixels.size() || uint64_t(height) > pixels.size() / stride)
-        return refuse("cut short in the pixels");
+        return cutShort("pixels");
     d.picture.argb.assign(size_t(width) * size_t(height), 0);
     bool anyAlpha = false;
     for (int64_t r = 0; r < height; ++r) {

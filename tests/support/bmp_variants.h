@@ -3,9 +3,13 @@
 // by field, each with what a good viewer shows for it. What it shows is worked
 // out here from the format's description, not by any reader:
 //
-// - an indexed picture (1, 2, 4 or 8 bits) shows its palette's colours, opaque,
-//   the palette ending where the pixels begin (an OS/2 1.x header has no count);
-// - a masked picture (16, 24 or 32 bits; a mask a channel, from BI_BITFIELDS,
+// - an indexed picture (1, 2, 4 or 8 bits, plain or run-length coded) shows its
+//   palette's colours, opaque, the palette ending where the pixels begin (an OS/2
+//   1.x header has no count); a pixel of the picture naming a colour past the
+//   palette's end makes it refused at every depth and coding (shown, it would be
+//   a guess, and the overlay keys out the transparent black SDL gave it); a row's
+//   padding and what a run-length code drops past the edge are not pixels;
+// - a masked picture (15, 16, 24 or 32 bits, 15 stored in 16; a mask a channel, from BI_BITFIELDS,
 //   BI_ALPHABITFIELDS or the depth's defaults) shows each channel's bits: n < 8
 //   of them as floor(v * 255 / (2^n - 1)), the way SDL widens 5 and 6 bits; n >= 8
 //   as their top 8 bits, as browsers show them; a colour without a mask as 0, and
@@ -18,7 +22,7 @@
 //   the reader does not read (Huffman, OS/2's 24-bit run-length coding, JPEG,
 //   PNG, another compression or depth, run-length codes for rows stored top
 //   down), where its masks are not contiguous, overlap or go past the pixel, or
-//   where the file ends early.
+//   where the file ends early: the reason names the part it ends in.
 //
 // Each variant says too whether SDL 3.2.10's own reader, without the project's
 // patch, gets it wrong: misreads it, refuses a good picture, or refuses a bad
@@ -32,6 +36,7 @@
 #include <vector>
 
 #include "bmp.h"
+#include "run_length.h"
 
 namespace variants {
 
@@ -151,8 +156,9 @@ inline Bytes file(const Layout &l, int width, int height, const Bytes &pixels)
 // Rows of `bits` a pixel from values given top row first, each row padded to
 // four bytes and stored bottom row first unless top down: pixels under 8 bits
 // packed high bits first, wider ones little-endian.
-inline Bytes rows(int bits, int width, int height, bool topDown, const std::vector<uint64_t> &values)
+inline Bytes rows(int depth, int width, int height, bool topDown, const std::vector<uint64_t> &values)
 {
+    const int bits = depth == 15 ? 16 : depth;
     const size_t stride = (size_t(width) * size_t(bits) + 31) / 32 * 4;
     Bytes b;
     for (int r = 0; r < height; ++r) {
@@ -226,14 +232,21 @@ inline bmp::Picture sized(int width, int height)
     return p;
 }
 
+// The colours of an indexed variant's palette.
+inline std::vector<uint32_t> colours(int count)
+{
+    std::vector<uint32_t> palette;
+    for (int c = 0; c < count; ++c)
+        palette.push_back(uint32_t(c * 0x3B1D07 + 0x102030) & 0xFFFFFF);
+    return palette;
+}
+
 // An indexed picture: `count` colours in the palette (the layout's count field
 // as given), pixel i naming colour i * 7 mod count.
 inline Variant indexed(std::string name, Layout l, int count, bool mended, int width = 13, int height = 5)
 {
     Variant v{std::move(name), {}, sized(width, height), {}, mended};
-    l.palette.clear();
-    for (int c = 0; c < count; ++c)
-        l.palette.push_back(uint32_t(c * 0x3B1D07 + 0x102030) & 0xFFFFFF);
+    l.palette = colours(count);
     std::vector<uint64_t> index;
     for (int i = 0; i < width * height; ++i) {
         index.push_back(uint64_t(i * 7 % count));
@@ -250,7 +263,7 @@ inline Variant masked(std::string name, Layout l, bool mended, int width = 13, i
     Variant v{std::move(name), {}, sized(width, height), {}, mended};
     std::vector<uint32_t> masks = l.masks;
     if (masks.empty())
-        masks = l.bits == 16 ? std::vector<uint32_t>{0x7C00, 0x03E0, 0x001F}
+        masks = l.bits <= 16 ? std::vector<uint32_t>{0x7C00, 0x03E0, 0x001F}
                              : std::vector<uint32_t>{0xFF0000, 0xFF00, 0xFF};
     masks.resize(4, 0);
     std::vector<uint64_t> pixels;
@@ -299,6 +312,29 @@ inline Variant wide(std::string name, Layout l, bool alphaZero, int width = 13, 
     return v;
 }
 
+// A run-length coded picture (the layout's compression and depth), shown as the
+// decoder of run_length.h reads its body; `count` palette colours.
+inline Variant runLength(std::string name, Layout l, int count, int width, int height, const Bytes &body, bool mended)
+{
+    Variant v{std::move(name), {}, sized(width, height), {}, mended};
+    l.palette = colours(count);
+    const rle::Decoded d = rle::decode(width, height, l.bits, body);
+    for (int index : d.index)
+        v.shows.argb.push_back(0xFF000000u | l.palette[size_t(index)]);
+    v.file = file(l, width, height, body);
+    return v;
+}
+
+// An indexed picture of `count` colours whose pixel `at` (top row first) names
+// colour `index`, every other pixel colour 0.
+inline Bytes pastPalette(Layout l, int count, size_t at, uint32_t index, int width = 13, int height = 5)
+{
+    l.palette = colours(count);
+    std::vector<uint64_t> values(size_t(width * height), 0);
+    values[at] = index;
+    return file(l, width, height, rows(l.bits, width, height, l.topDown, values));
+}
+
 // A picture refused for what `says` names.
 inline Variant refused(std::string name, Bytes bytes, std::string says, bool mended)
 {
@@ -324,6 +360,11 @@ inline std::vector<Variant> all()
 {
     auto counted = [](Layout l, uint32_t colors) {
         l.colorsUsed = colors;
+        return l;
+    };
+    auto paletted = [](Layout l, int count) {
+        l.colorsUsed = uint32_t(count);
+        l.palette = colours(count);
         return l;
     };
     auto topDown = [](Layout l) {
@@ -357,7 +398,7 @@ inline std::vector<Variant> all()
         indexed("4-bit, OS/2 2.x header of 24 bytes", plain(4, 24), 16, true),
         indexed("8-bit, V5 header", counted(plain(8, 124), 7), 7, false),
         masked("16-bit, no masks: 5-5-5", plain(16), false),
-        masked("16-bit, 5-6-5", masks(16, {0xF800, 0x07E0, 0x001F}), false),
+        masked("16-bit, 5-6-5", masks(16, {0xF800, 0x07E0, 0x001F}), true),
         masked("16-bit, 5-5-5 given", masks(16, {0x7C00, 0x03E0, 0x001F}), false),
         masked("16-bit, 4-4-4-4 with alpha, V4 header", masks(16, {0x0F00, 0x00F0, 0x000F, 0xF000}, 108), false),
         masked("16-bit, 6-5-5", masks(16, {0xFC00, 0x03E0, 0x001F}), true),
@@ -367,7 +408,7 @@ inline std::vector<Variant> all()
         masked("16-bit, 1-5-5-5 alpha first, BI_ALPHABITFIELDS",
                masks(16, {0x7C00, 0x03E0, 0x001F, 0x8000}, 40, alphaBitfields), true),
         masked("16-bit, 6-5-5, rows top down", topDown(masks(16, {0xFC00, 0x03E0, 0x001F})), true),
-        masked("16-bit, 5-6-5, V2 header (52 bytes)", masks(16, {0xF800, 0x07E0, 0x001F}, 52), false),
+        masked("16-bit, 5-6-5, V2 header (52 bytes)", masks(16, {0xF800, 0x07E0, 0x001F}, 52), true),
         masked("16-bit, 4-4-4-4 with alpha, V3 header (56 bytes)", masks(16, {0x0F00, 0x00F0, 0x000F, 0xF000}, 56),
                false),
         masked("24-bit", plain(24), false),
@@ -397,6 +438,24 @@ inline std::vector<Variant> all()
                true),
         masked("32-bit, 5-5-5", masks(32, {0x7C00, 0x03E0, 0x001F}), true),
         masked("32-bit, 16-bit red and green, no blue", masks(32, {0xFFFF0000, 0xFFFF, 0}), true),
+        indexed("8-bit, OS/2 2.x header of 48 bytes", counted(plain(8, 48), 9), 9, false),
+        masked("15-bit, no masks: 5-5-5", plain(15), false),
+        masked("15-bit, 5-5-5 given", masks(15, {0x7C00, 0x03E0, 0x001F}), false),
+        masked("15-bit, 4-5-5", masks(15, {0x3C00, 0x03E0, 0x001F}), true),
+        masked("15-bit, 5-6-5", masks(15, {0xF800, 0x07E0, 0x001F}), true),
+        masked("15-bit, 1-5-5-5 alpha first, BI_ALPHABITFIELDS",
+               masks(15, {0x7C00, 0x03E0, 0x001F, 0x8000}, 40, alphaBitfields), true),
+        masked("32-bit, a red mask only", masks(32, {0xFF0000, 0, 0}), true),
+        masked("16-bit, a blue mask only", masks(16, {0, 0, 0x001F}), false),
+        masked("32-bit, a green mask and alpha only, V4 header", masks(32, {0, 0xFF00, 0, 0xFF000000}, 108), true),
+        runLength("4-bit run-length, OS/2 2.x header of 24 bytes", coded(plain(4, 24), rle4), 16, 24, 9,
+                  rle::everyKindOfCode(24, 9, 4), true),
+        runLength("4-bit run-length, OS/2 2.x header of 64 bytes", coded(plain(4, 64), rle4), 16, 24, 9,
+                  rle::everyKindOfCode(24, 9, 4), true),
+        runLength("8-bit run-length, OS/2 2.x header of 20 bytes", coded(plain(8, 20), rle8), 16, 25, 9,
+                  rle::everyKindOfCode(25, 9, 8), true),
+        runLength("8-bit run-length, a colour past the palette only past the edge", coded(counted(plain(8), 3), rle8),
+                  3, 4, 2, {6, 2, 2, 200, 0, 0, 4, 1, 0, 1}, false),
         wide("64-bit, linear fixed point with alpha", plain(64), false),
         wide("64-bit, alpha 0 everywhere: opaque", plain(64), true),
         wide("64-bit, rows top down", topDown(plain(64)), false),
@@ -412,11 +471,11 @@ inline std::vector<Variant> all()
     huffman.palette = {0, 0xFFFFFF};
     Layout rleTopDown = topDown(counted(coded(plain(8), rle8), 2));
     rleTopDown.palette = {0, 0xFFFFFF};
-    Bytes pastPalette = indexed8;
-    pastPalette[pastPalette.size() - 16] = 200; // the top row's first pixel
+    Bytes pastPalette8 = indexed8;
+    pastPalette8[pastPalette8.size() - 16] = 200; // the top row's first pixel
     const Bytes jpegStart = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
     const Bytes pngStart = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    const std::vector<Variant> refusals = {
+    std::vector<Variant> refusals = {
         refused("1-bit Huffman-coded, OS/2 header", with(huffman, Bytes(4 * 5, 0x35)), "Huffman", true),
         refused("24-bit run-length coded, OS/2 header", with(coded(plain(24, 64), 4), {5, 1, 2, 3, 0, 1}),
                 "24-bit run-length", true),
@@ -437,7 +496,17 @@ inline std::vector<Variant> all()
         refused("12 bits a pixel", withField(rgb24, 28, 12, 2), "12 bpp", true),
         refused("48 bits a pixel", withField(rgb24, 28, 48, 2), "48 bpp", true),
         refused("7 bits a pixel", withField(rgb24, 28, 7, 2), "7 bpp", false),
-        refused("8-bit, a pixel past the palette", pastPalette, "out of the palette", false),
+        refused("8-bit, a pixel past the palette", pastPalette8, "out of the palette", false),
+        refused("1-bit, a pixel past a palette of 1", pastPalette(counted(plain(1), 1), 1, 40, 1), "out of the palette",
+                true),
+        refused("2-bit, a pixel past a palette of 3", pastPalette(counted(plain(2), 3), 3, 7, 3), "out of the palette",
+                true),
+        refused("4-bit, a pixel past a palette of 5", pastPalette(counted(plain(4), 5), 5, 64, 15),
+                "out of the palette", true),
+        refused("4-bit run-length, a pixel past a palette of 5",
+                with(paletted(coded(plain(4), rle4), 5), {3, 0x1F, 0, 1}, 4, 1), "out of the palette", true),
+        refused("8-bit run-length, a pixel past a palette of 3",
+                with(paletted(coded(plain(8), rle8), 3), {0, 3, 1, 2, 3, 0, 0, 1}, 4, 1), "out of the palette", true),
         refused("8-bit run-length, rows top down", with(rleTopDown, {2, 1, 0, 1}, 2, 1), "Top-down", true),
         refused("24-bit, BI_RLE8", with(coded(plain(24), rle8), {2, 1, 0, 1}, 2, 1), "cannot be run-length coded",
                 true),
@@ -447,9 +516,29 @@ inline std::vector<Variant> all()
         refused("64-bit, cut short in the pixels", cut(wide("", plain(64), false).file, 14 + 40 + 13 * 8 * 2),
                 "cut short in its pixels", true),
         refused("bitfields cut short in the masks",
-                cut(masked("", masks(16, {0xF800, 0x07E0, 0x1F}), false).file, 14 + 40 + 6), "cut short in its header",
+                cut(masked("", masks(16, {0xF800, 0x07E0, 0x1F}), false).file, 14 + 40 + 6), "cut short in its masks",
+                true),
+        refused("V4 header cut short past its masks", cut(masked("", masks(32, argb, 108), false).file, 14 + 80),
+                "cut short in its header", true),
+        refused("V5 header cut short in its colour space", cut(masked("", plain(24, 124), false).file, 14 + 100),
+                "cut short in its header", true),
+        refused("8-bit run-length, cut short in the stream",
+                cut(runLength("", coded(plain(8), rle8), 16, 25, 9, rle::everyKindOfCode(25, 9, 8), true).file,
+                    14 + 40 + 64 + 30),
+                "cut short in its run-length stream", true),
+        refused("4-bit run-length, no end of the picture",
+                with(paletted(coded(plain(4), rle4), 2), {4, 0x01, 0, 0}, 4, 1), "cut short in its run-length stream",
                 true),
     };
+    // The lengths only OS/2 2.x headers have: compressions 3 and 4 are its own codings there.
+    for (uint32_t length : {42u, 44u, 46u, 48u, 60u}) {
+        const std::string header = ", OS/2 2.x header of " + std::to_string(length) + " bytes";
+        Layout huffman = coded(plain(1, length), 3);
+        huffman.palette = {0, 0xFFFFFF};
+        refusals.push_back(refused("1-bit Huffman-coded" + header, with(huffman, Bytes(4 * 5, 0x35)), "Huffman", true));
+        refusals.push_back(refused("24-bit run-length coded" + header,
+                                   with(coded(plain(24, length), 4), {5, 1, 2, 3, 0, 1}), "24-bit run-length", true));
+    }
     v.insert(v.end(), refusals.begin(), refusals.end());
     return v;
 }

@@ -17,13 +17,13 @@ namespace {
 
 using rle::Bytes;
 
-// Sixteen colours, black first, so every 4-bit index and every 8-bit one used
-// here names a colour of its own.
-std::vector<uint32_t> sixteenColors()
+// A colour for every index of the depth, black first, so that every index
+// names a colour of its own (one past the palette is refused).
+std::vector<uint32_t> everyColor(int bits)
 {
     std::vector<uint32_t> c;
-    for (uint32_t i = 0; i < 16; ++i)
-        c.push_back(i == 0 ? 0 : 0x101010u * i + 0x0F0000u);
+    for (uint32_t i = 0; i < (1u << bits); ++i)
+        c.push_back(i == 0 ? 0 : (0x010101u * i + 0x0F0000u) & 0xFFFFFFu);
     return c;
 }
 
@@ -84,7 +84,7 @@ TEST(RunLength, SdlReadsEachCodeAsTheFormatSays)
         const rle::Decoded expected = rle::decode(c.width, c.height, c.bits, c.body);
         std::string error;
         const std::vector<int> read = readBySdl(
-            bmp::encodeRunLength(c.width, c.height, c.bits, sixteenColors(), c.body), c.bits, error);
+            bmp::encodeRunLength(c.width, c.height, c.bits, everyColor(c.bits), c.body), c.bits, error);
         if (expected.readable)
             EXPECT_EQ(read, expected.index) << error;
         else
