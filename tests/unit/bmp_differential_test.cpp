@@ -18,7 +18,7 @@
 #include <SDL3/SDL.h>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,8 +57,8 @@ void readEachAsTheReferenceDoes(uint64_t first, uint64_t each)
             ADD_FAILURE() << "seed " << seed << " (" << f.about << "): " << what;
     }
     EXPECT_EQ(wrong, 0u) << "of " << files << " files";
-    std::printf("%llu files: %zu families, %zu header kinds, %zu kinds; %zu wrong\n", (unsigned long long)files,
-                families.size(), headers.size(), generated::kinds().size(), wrong);
+    std::cout << files << " files: " << families.size() << " families, " << headers.size() << " header kinds, "
+              << generated::kinds().size() << " kinds; " << wrong << " wrong\n";
     EXPECT_EQ(families.size(), generated::families().size());
 }
 
@@ -102,8 +102,8 @@ TEST(BmpDifferential, HostileFilesAreReadAsTheReferenceDoesOrRefusedWithAReason)
     }
     EXPECT_EQ(wrong, 0u) << "of " << hostileFiles << " hostile files";
     for (int i = 0; i < 5; ++i)
-        std::printf("%s: %zu files, %zu refused\n", generated::name(generated::Hostile(i)).c_str(), made[i],
-                    refused[i]);
+        std::cout << generated::name(generated::Hostile(i)) << ": " << made[i] << " files, " << refused[i]
+                  << " refused\n";
 }
 
 #ifndef BMP_DIFFERENTIAL_SLOW
