@@ -23,12 +23,6 @@
 // `ctest -L e2e -LE slow` when it edits an SDL call other than the tick counter,
 // since only the end-to-end tests see what SDL draws, or when its block says
 // why it needs them (the exit status, say, which only the real program has).
-//
-// A mutant of one of SDL's patches (cmake/sdl3/*.patch, a line of the patch
-// changed) changes SDL itself: SDL is built again from the mutated patch by
-// cmake/sdl3/build.sh into the copy's .deps/, from the source package the real
-// tree has fetched, and the tests run with that library ahead of the one they
-// were linked against (they take SDL's headers, which the patches leave alone).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -264,14 +258,6 @@ void syncTree(const fs::path &from, const fs::path &to)
     }
 }
 
-// Whether the mutant edits one of SDL's patches rather than the project's source.
-bool editsSdl(const Mutant &m)
-{
-    const std::string dir = "cmake/sdl3/", ext = ".patch";
-    return m.file.rfind(dir, 0) == 0 && m.file.size() > ext.size() &&
-           m.file.compare(m.file.size() - ext.size(), ext.size(), ext) == 0;
-}
-
 // An edit of an SDL call other than the tick counter (which the fast tests
 // script) needs the end-to-end tests to be seen, and so does one whose block
 // says so.
@@ -279,8 +265,6 @@ bool needsEndToEnd(const Mutant &m)
 {
     if (!m.e2e.empty())
         return true;
-    if (editsSdl(m))
-        return false; // SDL's own source: its calls are not the program's
     for (const std::string *s : {&m.from, &m.to}) {
         size_t at = 0;
         while ((at = s->find("SDL_", at)) != std::string::npos) {
@@ -442,24 +426,15 @@ int main(int argc, char **argv)
             const std::string pristine = readFile(file);
             const auto at = find(pristine, m->from)[0];
             writeFile(file, pristine.substr(0, at.first) + m->to + pristine.substr(at.second));
-            const bool e2e = needsEndToEnd(*m), sdl = editsSdl(*m);
+            const bool e2e = needsEndToEnd(*m);
             const fs::path log = logs / (m->name + ".log");
-            std::string rebuild = e2e ? buildCommand : buildCommand + " --target" + targets, tests = ctest;
-            if (sdl) {
-                // The source package, from the real tree's .deps/src, so nothing is fetched.
-                const fs::path deps = copy / ".deps";
-                rebuild = "mkdir -p " + quote((deps / "src").string()) + " && for f in " +
-                          quote((source / ".deps" / "src").string()) + "/libsdl3_*.orig.tar.*; do ln -sf \"$f\" " +
-                          quote((deps / "src").string()) + "/; done && JOBS=" + std::to_string(jobs) + " bash " +
-                          quote((copy / "cmake" / "sdl3" / "build.sh").string()) + " native";
-                tests = "export LD_LIBRARY_PATH=" + quote((deps / "sdl3" / "lib").string()) + " && " + ctest;
-            }
+            const std::string rebuild = e2e ? buildCommand : buildCommand + " --target" + targets;
             if (run(rebuild, log) != 0) {
                 o.verdict = "DOES NOT BUILD";
                 o.by = "see " + log.string();
             } else {
-                const bool unitFailed = run(tests + " " + unit, log) != 0;
-                const bool e2eFailed = !unitFailed && e2e && run(tests + " " + endToEnd, log) != 0;
+                const bool unitFailed = run(ctest + " " + unit, log) != 0;
+                const bool e2eFailed = !unitFailed && e2e && run(ctest + " " + endToEnd, log) != 0;
                 const bool killed = unitFailed || e2eFailed;
                 if (killed)
                     o.by = firstFailure(log);
