@@ -206,7 +206,10 @@ bench-web-sizes:  ## the site's bytes by build setting, and each setting's paint
 # against its deliberate fault and reports how soon it was caught.
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS := 60
-FUZZ_TARGETS := arithmetic frames overlay
+FUZZ_TARGETS := arithmetic frames overlay bmp_header
+# The header target has no deliberate fault of its own: its control is SDL's reader
+# with the size checks taken out (docs/reliability.md).
+FUZZ_CONTROL_TARGETS := arithmetic frames overlay
 .PHONY: fuzz fuzz-control setup-fuzz
 setup-fuzz:  ## install what make fuzz needs, SDL3 instrumented for the fuzzer included
 	@JOBS=$(JOBS) bash cmake/setup/fuzz.sh
@@ -218,8 +221,8 @@ fuzz: setup-fuzz  ## run every fuzz target for FUZZ_SECONDS each (default 60), i
 
 fuzz-control: setup-fuzz  ## run each fuzz target against its deliberate fault: how soon is it caught
 	@cmake --preset fuzz-control -B $(FUZZ_BUILD)-control >/dev/null
-	cmake --build $(FUZZ_BUILD)-control -j $(JOBS) --target $(FUZZ_TARGETS:%=fuzz_%)
-	@CONTROL=1 bash tests/fuzz/run.sh $(FUZZ_BUILD)-control 600 $(FUZZ_TARGETS)
+	cmake --build $(FUZZ_BUILD)-control -j $(JOBS) --target $(FUZZ_CONTROL_TARGETS:%=fuzz_%)
+	@CONTROL=1 bash tests/fuzz/run.sh $(FUZZ_BUILD)-control 600 $(FUZZ_CONTROL_TARGETS)
 
 # make rle-control: the negative control of SDL's mended BMP reader. SDL built
 # without cmake/sdl3/bmp-reader.patch must fail the set-up's probe, the

@@ -432,48 +432,85 @@ std::vector<uint32_t> readPpm(const std::string &path, int &w, int &h)
     return out;
 }
 
+// The program in a window of a virtual X server, the screen taken once the first
+// present has reached it, and the window closed by its close button's request.
+struct XShot {
+    Shot shot;
+    AppRun run;
+    int w = 0, h = 0;
+};
+
+XShot inXWindow(const XServer &x, const Overlay &overlay = {}, Env env = {})
+{
+    const std::string xwin = std::string("DISPLAY=") + x.display() + " " + XWIN_BIN;
+    XShot out;
+    // Constant ticks make every frame the same, so the screen can be compared with frame 1.
+    env.insert({{"DISPLAY", x.display()},
+                {"SDL_VIDEO_DRIVER", "x11"},
+                {"PROBE_TICKS", "0"},
+                {"PROBE_DUMP", "."},
+                {"PROBE_DUMP_EVERY", "1000000000"}});
+    AppRun r = start(env, overlay);
+    EXPECT_EQ(std::system((xwin + " wait Quorvane 30").c_str()), 0);
+    // Mapped is not yet drawn: wait until the first present has reached the screen
+    // (the road's bottom row is never black).
+    const std::string shotPath = r.dir + "/screen.ppm";
+    for (int tries = 0; tries < 100; ++tries) {
+        if (std::system((xwin + " shot Quorvane " + shotPath).c_str()) != 0)
+            break;
+        out.shot.window = readPpm(shotPath, out.w, out.h);
+        if (out.shot.window.size() == 1280u * 960u && out.shot.window[959 * 1280 + 640] != 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(std::system((xwin + " close Quorvane").c_str()), 0);
+    out.run = finish(r);
+    out.shot.frame = app::frame(out.run, 1);
+    return out;
+}
+
 TEST(X11Window, ShowsTheFrameUnderTheOverlayAndClosesLikeAPerson)
 {
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "Xvfb is not installed";
     XServer x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    const std::string xwin = std::string("DISPLAY=") + x.display() + " " + XWIN_BIN;
-
-    // Constant ticks make every frame the same, so the screen can be compared with frame 1.
-    AppRun r = start({{"DISPLAY", x.display()},
-                      {"SDL_VIDEO_DRIVER", "x11"},
-                      {"PROBE_TICKS", "0"},
-                      {"PROBE_DUMP", "."},
-                      {"PROBE_DUMP_EVERY", "1000000000"}});
-    ASSERT_EQ(std::system((xwin + " wait Quorvane 30").c_str()), 0);
-    // Mapped is not yet drawn: wait until the first present has reached the screen
-    // (the road's bottom row is never black).
-    const std::string shotPath = r.dir + "/screen.ppm";
-    int w = 0, h = 0;
-    std::vector<uint32_t> screen;
-    for (int tries = 0; tries < 100; ++tries) {
-        ASSERT_EQ(std::system((xwin + " shot Quorvane " + shotPath).c_str()), 0);
-        screen = readPpm(shotPath, w, h);
-        if (screen.size() == 1280u * 960u && screen[959 * 1280 + 640] != 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_EQ(std::system((xwin + " close Quorvane").c_str()), 0);
-    r = finish(r);
+    const XShot s = inXWindow(x);
+    const AppRun &r = s.run;
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_GE(r.calls.size(), 4u);
     EXPECT_EQ(r.count("quit event"), 1u);
     EXPECT_EQ(Calls(r.calls.end() - 3, r.calls.end()), normalEnd);
 
-    Shot shot;
-    shot.frame = app::frame(r, 1);
-    shot.window = screen;
-    ASSERT_EQ(w, 1280);
-    ASSERT_EQ(h, 960);
+    ASSERT_EQ(s.w, 1280);
+    ASSERT_EQ(s.h, 960);
     const std::string bytes = slurp(SHIPPED_OVERLAY);
     const bmp::Picture pic = asSdlReadsIt(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    expectWindow(shot, pic, pic, "X window");
+    expectWindow(s.shot, pic, pic, "X window");
+}
+
+// A 5-6-5 overlay on the screen, in colours that 5-6-5 holds exactly, white
+// among them: each is shown as written, under the software renderer and the
+// OpenGL one. (SDL's own conversion from its RGB565 showed white as fffeff.)
+TEST(X11Window, AFiveSixFiveOverlayShowsItsWhiteAsWhiteUnderEitherRenderer)
+{
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    XServer x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    const uint32_t black = 0xFF000000, white = 0xFFFFFFFF, red = 0xFFFF0000, blue = 0xFF0000FF, nearBlack = 0xFF080808;
+    const bmp::Picture pic = bmp::blocks(80, 60, 1, {white, black, red, nearBlack, blue});
+    const Overlay overlay{Overlay::Bytes, bmp::encode(pic, bmp::Layout::Rgb565)};
+    for (const char *renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        const XShot s = inXWindow(x, overlay, {{"SDL_RENDER_DRIVER", renderer}});
+        EXPECT_EQ(s.run.status, 0) << s.run.err;
+        EXPECT_EQ(s.run.err, "");
+        ASSERT_EQ(s.w, 1280);
+        ASSERT_EQ(s.h, 960);
+        EXPECT_EQ(s.shot.window[0] & 0xFFFFFF, 0xFFFFFFu) << "the top left pixel is white";
+        expectWindow(s.shot, pic, pic, std::string("5-6-5 overlay, ") + renderer);
+    }
 }
 #endif
 

@@ -30,7 +30,11 @@ for target in "$@"; do
     # A hang is an input still running after a minute of wall-clock time. A
     # large picture takes a few seconds of processor time when everything is
     # instrumented, and several times that on a machine busy with other work.
-    "$exe" -max_total_time="$seconds" -timeout=60 -print_final_stats=1 -artifact_prefix="$findings/" \
+    # The header target lets SDL allocate a 2 GiB picture, which libFuzzer's
+    # default limit of 2 GiB would report as running out of memory.
+    flags=()
+    [ "$target" = bmp_header ] && flags=(-rss_limit_mb=3584)
+    "$exe" -max_total_time="$seconds" -timeout=60 -print_final_stats=1 -artifact_prefix="$findings/" "${flags[@]}" \
         "${dirs[@]}" >"$log" 2>&1
     result=$?
     elapsed=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')

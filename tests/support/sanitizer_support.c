@@ -12,8 +12,11 @@ const char *__lsan_default_suppressions(void);
 int dlclose(void *handle);
 
 /* Running out of memory is an answer SDL passes on (an overlay whose header asks
-   for tens of gigabytes), as the C library's malloc gives it, not a crash. */
-#define ANSWER_OUT_OF_MEMORY "allocator_may_return_null=1"
+   for tens of gigabytes), as the C library's malloc gives it, not a crash. One
+   allocation may take up to 4 GiB, so that the BMP reader's 2 GiB pictures
+   (tests/unit/bmp_sizes_test.cpp) really run here; anything larger is refused
+   at once, as on a machine without the memory, rather than zeroed page by page. */
+#define ANSWER_OUT_OF_MEMORY "allocator_may_return_null=1:max_allocation_size_mb=4096"
 
 /* Up to GCC 13 and Clang 16 (Debian 12's), the runtime's __tls_get_addr hook takes
    a dynamic TLS block that starts 16 bytes into a page for one with a glibc 2.19

@@ -94,7 +94,8 @@ TEST(BmpSizes, WhatNoSurfaceOrFileHoldsIsRefusedByName)
         // 2^61 bytes: a size SDL's allocator takes, and no system has.
         {"4-bit run-length, 2147483647 x 2147483647", with(header(0x7FFFFFFF, 0x7FFFFFFF, 4, 2, 2, 2), {0, 1}),
          sizeof(size_t) == 8 ? "Out of memory" : surface.c_str()},
-        {"32-bit, 100000 x 100000 in a tiny file", header(100000, 100000, 32, 0, 0, 0), cut},
+        {"32-bit, 100000 x 100000 in a tiny file", header(100000, 100000, 32, 0, 0, 0),
+         sizeof(size_t) == 8 ? cut : surface},
         {"1-bit, 2147483647 x 1, top down", header(0x7FFFFFFF, -1, 1, 0, 2, 0), cut},
         {"64-bit, 2^28 x 1: 2 GiB of file rows", header(1u << 28, 1, 64, 0, 0, 0), cut},
         {"8-bit, 65536 x 1 and its one row: read", with(header(65536, 1, 8, 0, 1, 0), Bytes(65536, 0)), ""},

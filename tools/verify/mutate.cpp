@@ -23,6 +23,9 @@
 // `ctest -L e2e -LE slow` when it edits an SDL call other than the tick counter,
 // since only the end-to-end tests see what SDL draws, or when its block says
 // why it needs them (the exit status, say, which only the real program has).
+// A mutant of a patch of SDL's (cmake/sdl3/*.patch) builds the copy's own SDL3
+// from it (cmake/sdl3/build.sh native, into the copy's .deps/sdl3, from the
+// source's SDL tarball) and runs the tests against that library.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -258,6 +261,14 @@ void syncTree(const fs::path &from, const fs::path &to)
     }
 }
 
+// A mutant of one of SDL's patches: SDL itself is built again from it.
+bool editsSdl(const Mutant &m)
+{
+    const std::string suffix = ".patch";
+    return m.file.rfind("cmake/sdl3/", 0) == 0 && m.file.size() > suffix.size() &&
+           m.file.compare(m.file.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 // An edit of an SDL call other than the tick counter (which the fast tests
 // script) needs the end-to-end tests to be seen, and so does one whose block
 // says so.
@@ -428,13 +439,28 @@ int main(int argc, char **argv)
             writeFile(file, pristine.substr(0, at.first) + m->to + pristine.substr(at.second));
             const bool e2e = needsEndToEnd(*m);
             const fs::path log = logs / (m->name + ".log");
-            const std::string rebuild = e2e ? buildCommand : buildCommand + " --target" + targets;
+            std::string rebuild = e2e ? buildCommand : buildCommand + " --target" + targets;
+            std::string tests = ctest;
+            if (editsSdl(*m)) {
+                // The copy's SDL3 from the mutated patch, from the source's tarball
+                // (the copy has no .deps of its own to fetch into).
+                const fs::path src = copy / ".deps" / "src";
+                fs::create_directories(src);
+                for (const auto &f : fs::directory_iterator(source / ".deps" / "src"))
+                    if (f.path().filename().string().rfind("libsdl3_", 0) == 0 &&
+                        f.path().filename().string().find(".orig.tar.") != std::string::npos &&
+                        !fs::exists(src / f.path().filename()))
+                        fs::create_symlink(f.path(), src / f.path().filename());
+                rebuild = "JOBS=" + std::to_string(jobs) + " bash " + quote((copy / "cmake/sdl3/build.sh").string()) +
+                          " native && " + rebuild;
+                tests = "export LD_LIBRARY_PATH=" + quote((copy / ".deps/sdl3/lib").string()) + " && " + ctest;
+            }
             if (run(rebuild, log) != 0) {
                 o.verdict = "DOES NOT BUILD";
                 o.by = "see " + log.string();
             } else {
-                const bool unitFailed = run(ctest + " " + unit, log) != 0;
-                const bool e2eFailed = !unitFailed && e2e && run(ctest + " " + endToEnd, log) != 0;
+                const bool unitFailed = run(tests + " " + unit, log) != 0;
+                const bool e2eFailed = !unitFailed && e2e && run(tests + " " + endToEnd, log) != 0;
                 const bool killed = unitFailed || e2eFailed;
                 if (killed)
                     o.by = firstFailure(log);
