@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ constexpr uint64_t firstSeed = 1000000, filesOfEachKind = 200, hostileFiles = 40
 constexpr uint64_t firstSeed = 0, filesOfEachKind = 2, hostileFiles = 400;
 #endif
 constexpr size_t messagesAtMost = 12;
+// Hostile seeds that once found a fault, judged in both shares: 1000373 points
+// its pixels 3.5 GB past the start of a 326-byte run-length file, where a seek
+// in a memory stream wrapped on a 32-bit system and read the header as the
+// stream.
+const uint64_t foundHostileSeeds[] = {1000373};
 
 // Seeds from `first` on, every kind of file `each` times.
 void readEachAsTheReferenceDoes(uint64_t first, uint64_t each)
@@ -70,7 +76,10 @@ TEST(BmpDifferential, SdlReadsEveryGeneratedFileAsTheReferenceDecodesIt)
 TEST(BmpDifferential, HostileFilesAreReadAsTheReferenceDoesOrRefusedWithAReason)
 {
     size_t made[5] = {}, refused[5] = {}, wrong = 0;
-    for (uint64_t seed = firstSeed; seed < firstSeed + hostileFiles; ++seed) {
+    std::vector<uint64_t> seeds(std::begin(foundHostileSeeds), std::end(foundHostileSeeds));
+    for (uint64_t seed = firstSeed; seed < firstSeed + hostileFiles; ++seed)
+        seeds.push_back(seed);
+    for (const uint64_t seed : seeds) {
         const generated::HostileFile h = generated::hostile(seed);
         ++made[int(h.how)];
         const bmpread::Read r = bmpread::readBySdl(h.bytes);
@@ -100,7 +109,7 @@ TEST(BmpDifferential, HostileFilesAreReadAsTheReferenceDoesOrRefusedWithAReason)
             ADD_FAILURE() << "hostile seed " << seed << " (" << generated::name(h.how) << ": " << h.about
                           << "): " << what << (r.refused ? ", \"" + r.error + "\"" : "");
     }
-    EXPECT_EQ(wrong, 0u) << "of " << hostileFiles << " hostile files";
+    EXPECT_EQ(wrong, 0u) << "of " << seeds.size() << " hostile files";
     for (int i = 0; i < 5; ++i)
         std::cout << generated::name(generated::Hostile(i)) << ": " << made[i] << " files, " << refused[i]
                   << " refused\n";
