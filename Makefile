@@ -256,7 +256,7 @@ install: build  ## the program, overlay, launcher, desktop entry, icons and man 
 
 # make dist: the release artefacts in dist/ (packaging/dist.sh), built against the
 # SDL3 builds the tests use; make dist-test uses them as a person would
-# (tests/dist/run.sh). See README.md, Download and run.
+# (tests/dist/run.sh). See docs/releases.md.
 .PHONY: dist dist-test
 dist:  ## the release artefacts in dist/: the Debian package, Linux and Windows archives, the site, SHA256SUMS
 	@JOBS=$(JOBS) bash cmake/setup/dist.sh dist
