@@ -167,11 +167,15 @@ web:  ## set up as needed and build the demo for the browser: the site in build-
 
 # Configured once for the site (a change to a CMake file configures the build
 # again by itself); the tests configure every time, so that tests appear once
-# their dependencies are installed.
+# their dependencies are installed. The install copies only what changed, and
+# whatever the site holds that it did not install (a file the site no longer
+# has) goes.
 web-site:  ## build the site into build-web/ (done by make web)
 	@test -f $(WASM_BUILD)/CMakeCache.txt || $(WASM_CONFIGURE)
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target site
-	@rm -rf $(SITE) && cmake --install $(WASM_BUILD) --prefix $(SITE) >/dev/null
+	@cmake --install $(WASM_BUILD) --prefix $(abspath $(SITE)) >/dev/null
+	@find $(abspath $(SITE)) -type f | awk 'NR == FNR { gsub("/\\./", "/"); kept[$$0]; next } !($$0 in kept)' \
+		$(WASM_BUILD)/install_manifest.txt - | xargs -r -d '\n' rm -f --
 	@echo "web: the site is in $(SITE)/ (make serve-web serves it)"
 
 serve-web: web  ## build the site and serve it on 127.0.0.1
