@@ -178,8 +178,12 @@ web-site:  ## build the site into build-web/ (done by make web)
 		$(WASM_BUILD)/install_manifest.txt - | xargs -r -d '\n' rm -f --
 	@echo "web: the site is in $(SITE)/ (make serve-web serves it)"
 
-serve-web: web  ## build the site and serve it on 127.0.0.1
-	@node tools/run/serve-web.mjs $(SITE)
+# The port make serve-web serves on: make serve-web PORT=8081, or PORT=0 for any
+# free one. Set here, so that a PORT in the environment, meant for something
+# else, does not move it; a PORT on the command line does.
+PORT := 8080
+serve-web: web  ## build the site and serve it on 127.0.0.1, port 8080 or PORT=N
+	@node tools/run/serve-web.mjs $(SITE) $(PORT)
 
 # The browser test (tests/web/browser_test.mjs) runs under ctest with the rest.
 web-test:  ## the painters' tests in WebAssembly under node, and the page in Chromium and Firefox
