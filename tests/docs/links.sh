@@ -27,7 +27,9 @@ if listed=$(git ls-files --cached --others --exclude-standard 2>/dev/null); then
     mapfile -t markdown < <(grep -E '\.md$' <<<"$listed" | sort -u)
 else
     exists() { [[ -e $1 ]]; }
-    mapfile -t markdown < <(find . -name '*.md' -not -path './.*' -not -path './build*' | sed 's|^\./||' | sort)
+    # .gitignore's folders left out by hand
+    mapfile -t markdown < <(find . \( -path './.*' -o -path './build*' -o -path ./out -o -path ./node_modules -o -path ./dist \) -prune \
+        -o -name '*.md' -print | sed 's|^\./||' | sort)
 fi
 [ $# -gt 0 ] && markdown=("$@")
 
