@@ -180,15 +180,23 @@ web:  ## set up as needed and build the demo for the browser: the site in build-
 
 # Configured once for the site (a change to a CMake file configures the build
 # again by itself); the tests configure every time, so that tests appear once
-# their dependencies are installed.
+# their dependencies are installed. The install copies only what changed, and
+# whatever the site holds that it did not install (a file the site no longer
+# has) goes.
 web-site:  ## build the site into build-web/ (done by make web)
 	@test -f $(WASM_BUILD)/CMakeCache.txt || $(WASM_CONFIGURE)
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target site
-	@rm -rf $(SITE) && cmake --install $(WASM_BUILD) --prefix $(SITE) >/dev/null
+	@cmake --install $(WASM_BUILD) --prefix $(abspath $(SITE)) >/dev/null
+	@find $(abspath $(SITE)) -type f | awk 'NR == FNR { gsub("/\\./", "/"); kept[$$0]; next } !($$0 in kept)' \
+		$(WASM_BUILD)/install_manifest.txt - | xargs -r -d '\n' rm -f --
 	@echo "web: the site is in $(SITE)/ (make serve-web serves it)"
 
-serve-web: web  ## build the site and serve it on 127.0.0.1
-	@node tools/run/serve-web.mjs $(SITE)
+# The port make serve-web serves on: make serve-web PORT=8081, or PORT=0 for any
+# free one. Set here, so that a PORT in the environment, meant for something
+# else, does not move it; a PORT on the command line does.
+PORT := 8080
+serve-web: web  ## build the site and serve it on 127.0.0.1, port 8080 or PORT=N
+	@node tools/run/serve-web.mjs $(SITE) $(PORT)
 
 # The browser test (tests/web/browser_test.mjs) runs under ctest with the rest.
 web-test:  ## the painters' tests in WebAssembly under node, and the page in Chromium and Firefox
@@ -273,7 +281,7 @@ install:  ## copy what make built under the configured prefix (and DESTDIR): pro
 
 # make dist: the release artefacts in dist/ (packaging/dist.sh), built against the
 # SDL3 builds the tests use; make dist-test uses them as a person would
-# (tests/dist/run.sh). See README.md, Download and run.
+# (tests/dist/run.sh). See docs/releases.md.
 .PHONY: dist dist-test
 dist:  ## the release artefacts in dist/: the Debian package, Linux and Windows archives, the site, SHA256SUMS
 	@JOBS=$(JOBS) bash cmake/setup/dist.sh dist

@@ -63,7 +63,10 @@ endfunction()
 
 # What the site serves, each file beside its gzip and brotli forms for servers
 # that send those to browsers that take them (tools/run/serve-web.mjs does).
+# The overlay is packed into quorvane.data when the program is linked, so a new
+# picture links it again.
 add_executable(quorvane src/web.cpp ${program_units})
+set_property(TARGET quorvane APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/data/skerrow.bmp)
 target_include_directories(quorvane PRIVATE src)
 target_link_libraries(quorvane PRIVATE SDL3::SDL3-static)
 target_link_options(quorvane PRIVATE ${web_link_options})
@@ -78,10 +81,15 @@ find_program(BROTLI brotli REQUIRED)
 set(site index.html quorvane.js quorvane.wasm quorvane.data)
 list(TRANSFORM site PREPEND ${CMAKE_BINARY_DIR}/)
 set(compressed)
+# gzip and brotli stamp what they write with their file's own time (brotli's cut
+# to the second), older than quorvane.js, which each also waits for: stamped
+# now, a packed form is older than nothing it is made from, and is made again
+# only when one of them changes.
 foreach(file ${site})
     add_custom_command(OUTPUT ${file}.gz ${file}.br
                        COMMAND ${GZIP} -9 -n -k -f ${file}
                        COMMAND ${BROTLI} -f -k ${file}
+                       COMMAND ${CMAKE_COMMAND} -E touch ${file}.gz ${file}.br
                        DEPENDS ${file} quorvane VERBATIM)
     list(APPEND compressed ${file}.gz ${file}.br)
 endforeach()
@@ -101,6 +109,7 @@ foreach(page quorvane-test quorvane-floor)
     target_include_directories(${page} PRIVATE src bench tests/support)
     target_link_libraries(${page} PRIVATE SDL3::SDL3-static)
     target_link_options(${page} PRIVATE ${web_link_options} ${hook_options})
+    set_property(TARGET ${page} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/data/skerrow.bmp)
 endforeach()
 add_web_page(test.html quorvane-test)
 add_web_page(floor.html quorvane-floor)

@@ -200,24 +200,42 @@ const ownRenderer = async (page) => ((await hasWebGL(page)) ? 'opengles2' : 'sof
 // The fit, checked in one viewport: no scrolling, the frame centred at the
 // largest whole multiple of 320 x 240 device pixels that fits (the page is
 // never smaller here), and the screen showing every frame pixel as an equal block.
+// A new viewport reaches the page as a resize, which it answers in its own time,
+// and the frame's size alone may be the old viewport's already (1320 x 1100 and
+// 1280 x 960 take the same multiple): the layout is measured an animation frame
+// at a time until it is the fit, and judged as it was last measured.
 async function checkFit(page, viewport) {
     await page.evaluate(() => document.getElementById('dismiss').hidden || document.getElementById('dismiss').click());
     const ratio = viewport.deviceScaleFactor ?? 1;
     const scale = Math.floor(Math.min((viewport.width * ratio) / 320, (viewport.height * ratio) / 240));
-    await page.waitForFunction((w) => Math.abs(document.getElementById('canvas').getBoundingClientRect().width * devicePixelRatio - w) < 0.01,
-                               wait, 320 * scale);
-    const layout = await page.evaluate(() => {
-        const e = document.documentElement, r = document.getElementById('canvas').getBoundingClientRect();
-        return { ratio: devicePixelRatio, innerWidth, zoom: visualViewport.scale, rect: [r.left, r.top, r.width, r.height],
-                 scroll: [e.scrollWidth - e.clientWidth, e.scrollHeight - e.clientHeight, scrollX, scrollY] };
-    });
     const name = `${viewport.width} x ${viewport.height} at ${ratio}`;
-    assert.deepEqual([layout.ratio, layout.innerWidth, layout.zoom], [ratio, viewport.width, 1], `${name}: the page is zoomed`);
-    assert.deepEqual(layout.scroll, [0, 0, 0, 0], `${name}: the page scrolls`);
-    const [left, topEdge, w, h] = layout.rect.map((c) => c * ratio);
-    assert.ok(Math.abs(w - 320 * scale) < 0.01 && Math.abs(h - 240 * scale) < 0.01, `${name}: the frame is ${w} x ${h}`);
-    assert.ok(Math.abs(2 * left + w - viewport.width * ratio) <= 1 && Math.abs(2 * topEdge + h - viewport.height * ratio) <= 1,
-              `${name}: the frame is not centred: ${layout.rect}`);
+    const faults = (layout) => {
+        const found = [];
+        if (layout.ratio !== ratio || layout.innerWidth !== viewport.width || layout.zoom !== 1)
+            found.push(`the page is zoomed: ratio ${layout.ratio}, ${layout.innerWidth} wide, zoom ${layout.zoom}`);
+        if (layout.scroll.some((s) => s !== 0))
+            found.push(`the page scrolls: ${layout.scroll}`);
+        const [left, topEdge, w, h] = layout.rect.map((c) => c * ratio);
+        if (!(Math.abs(w - 320 * scale) < 0.01 && Math.abs(h - 240 * scale) < 0.01))
+            found.push(`the frame is ${w} x ${h}`);
+        else if (!(Math.abs(2 * left + w - viewport.width * ratio) <= 1 && Math.abs(2 * topEdge + h - viewport.height * ratio) <= 1))
+            found.push(`the frame is not centred: ${layout.rect}`);
+        return found;
+    };
+    let found;
+    for (const end = Date.now() + wait.timeout; ;) {
+        const layout = await page.evaluate(async () => {
+            await new Promise((r) => requestAnimationFrame(r));
+            const e = document.documentElement, r = document.getElementById('canvas').getBoundingClientRect();
+            return { ratio: devicePixelRatio, innerWidth, zoom: visualViewport.scale, rect: [r.left, r.top, r.width, r.height],
+                     scroll: [e.scrollWidth - e.clientWidth, e.scrollHeight - e.clientHeight, scrollX, scrollY] };
+        });
+        found = faults(layout);
+        if (found.length === 0 || Date.now() > end)
+            break;
+    }
+    assert.deepEqual(found, [], `${name}: ${found.join('; ')}`);
+    const [w, h] = [320 * scale, 240 * scale];
     const shot = await page.screenshot({ encoding: 'base64' });
     const blocks = await page.evaluate((png) => checks.blocks(png), shot);
     assert.deepEqual(blocks.size, [viewport.width * ratio, viewport.height * ratio]);

@@ -1,5 +1,5 @@
-// Serves the site on 127.0.0.1 for `make serve-web` and the browser tests:
-//   node tools/run/serve-web.mjs [DIR] [PORT]     (default build-web, port 8080)
+// Serves the site on 127.0.0.1 for `make serve-web` (PORT=N) and the browser tests:
+//   node tools/run/serve-web.mjs [DIR] [PORT]     (default build-web, port 8080; 0 any free port)
 // Only files under the folder are served, and only to this machine. A file with
 // a precompressed form beside it (FILE.br, FILE.gz) is sent in the best form the
 // browser takes; a browser that has a file asks again each time and is told
@@ -100,14 +100,23 @@ export function serve(mounts, port = 0) {
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
     const dir = process.argv[2] ?? 'build-web';
-    const port = Number(process.argv[3] ?? 8080);
-    if (!fs.existsSync(path.join(dir, 'index.html'))) {
-        console.error(`serve-web: no ${dir}/index.html; run make web first`);
+    const asked = process.argv[3] ?? '8080';
+    const fail = (message) => {
+        console.error(`serve-web: ${message}`);
         process.exit(1);
-    }
+    };
+    const choose = 'choose another with make serve-web PORT=N (PORT=0 takes any free one)';
+    if (!/^[0-9]{1,5}$/.test(asked) || Number(asked) > 65535)
+        fail(`the port must be a number from 0 to 65535, not "${asked}"; ${choose}`);
+    const port = Number(asked);
+    if (!fs.existsSync(path.join(dir, 'index.html')))
+        fail(`no ${dir}/index.html; run make web first`);
     const server = await serve([['/', dir]], port).catch((err) => {
-        console.error(`serve-web: ${err.message}`);
-        process.exit(1);
+        if (err.code === 'EADDRINUSE')
+            fail(`port ${port} on 127.0.0.1 is in use by another program; ${choose}`);
+        if (err.code === 'EACCES')
+            fail(`port ${port} is one only root may take here; ${choose}, above 1023`);
+        fail(err.message);
     });
     console.log(`serve-web: Quorvane at http://127.0.0.1:${server.address().port}/ (Ctrl-C stops)`);
 }
