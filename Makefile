@@ -87,10 +87,14 @@ check: $(if $(filter clang,$(COMPILER)),setup-clang,setup-test)  ## every test a
 # tests; make cross-test-all runs every test on every target.
 # CI's hour holds a share of them a day, make cross-test-today: Windows, AArch64
 # (whose SDL3 make dist builds anyway) and the day's two qemu targets, whole, so
-# that every target runs every test once in five days (nine qemu targets).
+# that each of the ten runs every test once in five days. A day's two are the
+# k-th of the first half of the presets' qemu targets and the k-th of the second,
+# and the presets are in the order that pairs a slow target with a quick one:
+# armel's slow tests, the longest, with AArch64's, whose build runs every day.
 CROSS_TARGETS := $(shell sed -n 's/.*"name": "cross-\([a-z0-9_]*\)".*/\1/p' CMakePresets.json)
 QEMU_TARGETS := $(filter-out mingw,$(CROSS_TARGETS))
-TODAYS_QEMU := $(sort $(foreach k,0 1,$(word $(shell echo $$(( (2 * $$(date +%-j) + $(k)) % $(words $(QEMU_TARGETS)) + 1 ))),$(QEMU_TARGETS))))
+QEMU_HALF := $(shell echo $$(( ($(words $(QEMU_TARGETS)) + 1) / 2 )))
+TODAYS_QEMU := $(foreach i,$(shell k=$$(( $$(date +%-j) % $(QEMU_HALF) )); echo $$((k + 1)) $$((k + 1 + $(QEMU_HALF)))),$(word $(i),$(QEMU_TARGETS)))
 CROSS_SLOW := mingw $(TODAYS_QEMU)
 CROSS_TODAY := $(sort mingw aarch64 $(TODAYS_QEMU))
 .PHONY: cross-test cross-test-all cross-test-today $(CROSS_TARGETS:%=cross-test-%)
