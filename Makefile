@@ -94,22 +94,26 @@ check: $(if $(filter clang,$(COMPILER)),setup-clang,setup-test)  ## every test a
 # its tests run under the target's emulator: qemu-user, or wine64 through
 # cmake/toolchains/wine-run.sh. Under qemu the fill and rounding comparisons take
 # minutes each (tests/CMakeLists.txt labels them slow there), so the qemu targets
-# take turns at their slow tests, one a day by the day of the year, while Windows
+# take turns at their slow tests, two a day by the day of the year, while Windows
 # runs all of its own every time. CROSS_SLOW names the targets that run their slow
 # tests; make cross-test-all runs every test on every target.
 # CI's hour holds a share of them a day, make cross-test-today: Windows, AArch64
-# (whose SDL3 make dist builds anyway) and the day's qemu target, whole, so that
-# every target runs every test once in five days.
+# (whose SDL3 make dist builds anyway) and the day's two qemu targets, whole, so
+# that each of the ten runs every test once in five days. A day's two are the
+# k-th of the first half of the presets' qemu targets and the k-th of the second,
+# and the presets are in the order that pairs a slow target with a quick one:
+# armel's slow tests, the longest, with AArch64's, whose build runs every day.
 CROSS_TARGETS := $(shell sed -n 's/.*"name": "cross-\([a-z0-9_]*\)".*/\1/p' CMakePresets.json)
 QEMU_TARGETS := $(filter-out mingw,$(CROSS_TARGETS))
-TODAYS_QEMU := $(word $(shell echo $$(( $$(date +%-j) % $(words $(QEMU_TARGETS)) + 1 ))),$(QEMU_TARGETS))
+QEMU_HALF := $(shell echo $$(( ($(words $(QEMU_TARGETS)) + 1) / 2 )))
+TODAYS_QEMU := $(foreach i,$(shell k=$$(( $$(date +%-j) % $(QEMU_HALF) )); echo $$((k + 1)) $$((k + 1 + $(QEMU_HALF)))),$(word $(i),$(QEMU_TARGETS)))
 CROSS_SLOW := mingw $(TODAYS_QEMU)
 CROSS_TODAY := $(sort mingw aarch64 $(TODAYS_QEMU))
 .PHONY: cross-test cross-test-all cross-test-today $(CROSS_TARGETS:%=cross-test-%)
-cross-test: $(CROSS_TARGETS:%=cross-test-%)  ## cross-build for every other platform and run its tests under its emulator (the slow ones on qemu a target a day)
+cross-test: $(CROSS_TARGETS:%=cross-test-%)  ## cross-build for every other platform and run its tests under its emulator (the slow ones on qemu two targets a day)
 cross-test-all:  ## make cross-test with every test on every target
 	@$(MAKE) --no-print-directory cross-test CROSS_SLOW="$(CROSS_TARGETS)"
-cross-test-today: $(CROSS_TODAY:%=cross-test-%)  ## CI's share of make cross-test: Windows, AArch64 and the day's qemu target
+cross-test-today: $(CROSS_TODAY:%=cross-test-%)  ## CI's share of make cross-test: Windows, AArch64 and the day's two qemu targets
 $(CROSS_TARGETS:%=cross-test-%): cross-test-%:
 	@JOBS=$(JOBS) bash cmake/setup/cross.sh $*
 	@cmake --preset cross-$* >/dev/null

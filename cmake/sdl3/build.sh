@@ -5,7 +5,8 @@
 #   cmake/sdl3/build.sh aarch64   shared, with the X11 and Wayland drivers (Debian's
 #                                 arm64 packages, which cmake/setup/cross.sh installs)
 #   cmake/sdl3/build.sh armhf     shared, console only (offscreen and dummy video);
-#                                 riscv64, s390x and i686 likewise
+#                                 riscv64, s390x, i686, ppc64el, mips64el, armel,
+#                                 ppc64 and mipsel likewise
 #   cmake/sdl3/build.sh mingw     SDL3.dll for Windows x86-64
 #   cmake/sdl3/build.sh web       static, for emscripten, video and rendering only
 #   cmake/sdl3/build.sh fuzz      static, console only, instrumented for libFuzzer
@@ -45,9 +46,13 @@ case $target in
     native)
         prefix=$deps/sdl3
         options=(-DSDL_SHARED=ON -DSDL_STATIC=OFF "${windows[@]}") ;;
-    aarch64|armhf|riscv64|s390x|i686)
+    aarch64|armhf|riscv64|s390x|i686|ppc64el|mips64el|armel|ppc64|mipsel)
         case $target in
             armhf) triple=arm-linux-gnueabihf ;;
+            armel) triple=arm-linux-gnueabi ;;
+            ppc64el) triple=powerpc64le-linux-gnu ;;
+            ppc64) triple=powerpc64-linux-gnu ;;
+            mips64el) triple=mips64el-linux-gnuabi64 ;;
             *) triple=$target-linux-gnu ;;
         esac
         # AArch64 is released as an archive, so it gets the window systems; the
@@ -56,6 +61,13 @@ case $target in
         [ "$target" = aarch64 ] && drivers=("${windows[@]}")
         options=(-DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/$triple.cmake"
                  -DSDL_SHARED=ON -DSDL_STATIC=OFF "${drivers[@]}")
+        # SDL's AltiVec blitters were written for big-endian POWER. On
+        # little-endian POWER their 32-bit converter, taken wherever
+        # SDL_HasAltiVec(), turns XRGB8888 ff2a2d4a into ARGB8888 2dffff2a: the
+        # overlay would show in wrong colours (tests/e2e/byte_order_test.cpp
+        # fails). Debian builds its ppc64el libsdl3 without them as well; on
+        # big-endian ppc64 they convert right and stay.
+        [ "$target" = ppc64el ] && options+=(-DSDL_ALTIVEC=OFF)
         # pkg-config would otherwise hand the build machine's libraries to the target.
         export PKG_CONFIG_LIBDIR=/usr/lib/$triple/pkgconfig PKG_CONFIG_PATH= ;;
     mingw)
@@ -83,7 +95,7 @@ case $target in
     control)
         leave_out=bmp-reader.patch
         options=(-DSDL_SHARED=ON -DSDL_STATIC=OFF "${console[@]}") ;;
-    *) fail "unknown target '$target' (native, aarch64, armhf, riscv64, s390x, i686, mingw, web, fuzz or control)" ;;
+    *) fail "unknown target '$target' (native, aarch64, armhf, riscv64, s390x, i686, ppc64el, mips64el, armel, ppc64, mipsel, mingw, web, fuzz or control)" ;;
 esac
 prefix=${prefix:-$deps/sdl3-$target}
 

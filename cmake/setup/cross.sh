@@ -3,7 +3,8 @@
 #   cmake/setup/cross.sh aarch64   AArch64 Linux: Debian's cross GCC, qemu-user and the
 #                                  arm64 window-system libraries SDL builds against
 #   cmake/setup/cross.sh armhf     32-bit ARM Linux: Debian's cross GCC and qemu-user;
-#                                  riscv64, s390x and i686 Linux likewise
+#                                  riscv64, s390x, i686, ppc64el, mips64el, armel,
+#                                  ppc64 and mipsel Linux likewise
 #   cmake/setup/cross.sh mingw     Windows x86-64: Debian's MinGW-w64 GCC and wine64
 # and SDL3 for that target (cmake/sdl3/build.sh). GoogleTest is built with the
 # tests from Debian's source copy.

@@ -3,7 +3,9 @@
 // a colour is a word's value, whatever order its bytes lie in. BMP files are
 // little-endian on every processor: the tests' writer puts each field's bytes
 // low first, and the shipped overlay is read here the same way, field by field,
-// as a check on SDL's reader. Big-endian on s390x, under qemu.
+// as a check on SDL's reader. Big-endian on s390x and ppc64, under qemu; on
+// little-endian POWER it is what showed SDL's AltiVec converter wrong
+// (cmake/sdl3/build.sh builds ppc64el's SDL3 without it).
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
