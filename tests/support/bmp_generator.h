@@ -550,10 +550,9 @@ inline HostileFile hostile(uint64_t seed)
         const uint32_t edges[] = {0,   1,   2,   3,      4,          5,          6,          7,          8,
                                   12,  15,  16,  24,     32,         40,         64,         65,         108,
                                   124, 255, 256, 0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFFFFFE, 0x10000};
-        Bytes before = b;
         for (int attempt = 0; attempt < 8; ++attempt) {
             const uint32_t v = rng.chance(2) ? edges[rng.below(sizeof edges / sizeof edges[0])] : uint32_t(rng.next());
-            b = before;
+            b = f.bytes;
             put(field.at, v, field.bytes);
             char text[64];
             std::snprintf(text, sizeof text, ", %s set to 0x%X", field.name, v);
@@ -562,14 +561,13 @@ inline HostileFile hostile(uint64_t seed)
                 return h;
             }
         }
-        b = before;
+        b = f.bytes;
         h.about += ", unchanged";
         break;
     }
     case Hostile::Bytes: {
-        const Bytes before = b;
         for (int attempt = 0; attempt < 8; ++attempt) {
-            b = before;
+            b = f.bytes;
             std::string what;
             const int n = 1 + int(rng.below(4));
             for (int i = 0; i < n; ++i) {
@@ -582,7 +580,7 @@ inline HostileFile hostile(uint64_t seed)
                 h.about += ", bytes changed at" + what;
                 break;
             }
-            b = before;
+            b = f.bytes;
         }
         break;
     }
