@@ -11,11 +11,9 @@ build=$1 xwin=$2 window_check=$3
 overlay=$top/data/skerrow.bmp
 . "$top/tools/run/window.sh"
 
-scratch=$(mktemp -d)
-trap 'stop_display; rm -rf "$scratch"' EXIT
+with_scratch_display launcher || exit 1
 elsewhere=$scratch/elsewhere
 mkdir -p "$elsewhere" "$scratch/bin"
-start_display "$scratch" || exit 1
 
 failed=0
 # layout | cmake --install's arguments | the launcher under the prefix

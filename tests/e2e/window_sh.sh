@@ -10,11 +10,9 @@ program=$1 xwin=$2 window_check=$3
 overlay=$top/data/skerrow.bmp
 . "$top/tools/run/window.sh"
 
-scratch=$(mktemp -d)
-trap 'stop_display; rm -rf "$scratch"' EXIT
+with_scratch_display window-sh || exit 1
 elsewhere=$scratch/elsewhere
 mkdir -p "$elsewhere"
-start_display "$scratch" || exit 1
 export program top
 
 # name | expected verdict (0 passes) | patience | what runs, from $elsewhere

@@ -87,18 +87,23 @@ mount_machine() {
 }
 # In the root, with an environment a login there would have, and this machine's
 # proxy and certificate settings where it has them.
+# This machine's proxy, and the certificates' settings that name a file the
+# root has too, as VAR=value lines for a root's environment.
+passed_on() {
+    local v
+    for v in http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY; do
+        [ -z "${!v:-}" ] || echo "$v=${!v}"
+    done
+    for v in NODE_EXTRA_CA_CERTS SSL_CERT_FILE SSL_CERT_DIR CURL_CA_BUNDLE GIT_SSL_CAINFO REQUESTS_CA_BUNDLE; do
+        [ -z "${!v:-}" ] || [ ! -e "$1${!v}" ] || echo "$v=${!v}"
+    done
+}
 in_root() {
     local root=$1
     shift
     local env=(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8
                TERM="${TERM:-dumb}" DEBIAN_FRONTEND=noninteractive)
-    local v
-    for v in http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY; do
-        [ -n "${!v:-}" ] && env+=("$v=${!v}")
-    done
-    for v in NODE_EXTRA_CA_CERTS SSL_CERT_FILE SSL_CERT_DIR CURL_CA_BUNDLE GIT_SSL_CAINFO REQUESTS_CA_BUNDLE; do
-        [ -n "${!v:-}" ] && [ -e "$root${!v}" ] && env+=("$v=${!v}")
-    done
+    mapfile -t -O ${#env[@]} env < <(passed_on "$root")
     chroot "$root" env -i "${env[@]}" "$@"
 }
 # The same as the user, in their home, as their login would have it.
@@ -107,13 +112,7 @@ as_user() {
     shift
     local env=(PATH=/usr/local/bin:/usr/bin:/bin HOME=/home/$user USER=$user LOGNAME=$user SHELL=/bin/bash
                LANG=C.UTF-8 TERM="${TERM:-dumb}")
-    local v
-    for v in http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY; do
-        [ -n "${!v:-}" ] && env+=("$v=${!v}")
-    done
-    for v in NODE_EXTRA_CA_CERTS SSL_CERT_FILE SSL_CERT_DIR CURL_CA_BUNDLE GIT_SSL_CAINFO REQUESTS_CA_BUNDLE; do
-        [ -n "${!v:-}" ] && [ -e "$root${!v}" ] && env+=("$v=${!v}")
-    done
+    mapfile -t -O ${#env[@]} env < <(passed_on "$root")
     chroot "$root" setpriv --reuid="$user" --regid="$user" --init-groups \
         env -i "${env[@]}" sh -c 'cd "$HOME" && exec "$@"' sh "$@"
 }

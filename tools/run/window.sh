@@ -28,6 +28,14 @@ stop_display() {
     fi
     xvfb_pid=
 }
+# A scratch folder, $scratch, under TMPDIR for a script that judges runs, with a
+# virtual X server of its own; both go when the script ends. $1: what the
+# folder is named for.
+with_scratch_display() {
+    scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-$1.XXXXXX")
+    trap 'stop_display; rm -rf "$scratch"' EXIT
+    start_display "$scratch"
+}
 
 # Starts a command from folder $elsewhere, waits for its window, takes
 # photographs until window-check sees the demo running (the overlay over a
