@@ -61,13 +61,15 @@ case $target in
         [ "$target" = aarch64 ] && drivers=("${windows[@]}")
         options=(-DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/$triple.cmake"
                  -DSDL_SHARED=ON -DSDL_STATIC=OFF "${drivers[@]}")
-        # SDL's AltiVec blitters were written for big-endian POWER. On
-        # little-endian POWER their 32-bit converter, taken wherever
-        # SDL_HasAltiVec(), turns XRGB8888 ff2a2d4a into ARGB8888 2dffff2a: the
-        # overlay would show in wrong colours (tests/e2e/byte_order_test.cpp
-        # fails). Debian builds its ppc64el libsdl3 without them as well; on
-        # big-endian ppc64 they convert right and stay.
-        [ "$target" = ppc64el ] && options+=(-DSDL_ALTIVEC=OFF)
+        # SDL's AltiVec blitters, taken wherever SDL_HasAltiVec(), are wrong on
+        # both POWERs. On little-endian ppc64el their 32-bit converter turns
+        # XRGB8888 ff2a2d4a into ARGB8888 2dffff2a: the overlay would show in
+        # wrong colours (tests/e2e/byte_order_test.cpp fails). On big-endian
+        # ppc64 that one is right, but the 16-bit one widens a 5-5-5 white to
+        # fff9fff8, so a 16-bit overlay would show off-white where a texture is
+        # made from it (BmpVariants and BmpDifferential, once converted, fail).
+        # Debian builds its ppc64el libsdl3 without them as well.
+        case $target in ppc64el | ppc64) options+=(-DSDL_ALTIVEC=OFF) ;; esac
         # pkg-config would otherwise hand the build machine's libraries to the target.
         export PKG_CONFIG_LIBDIR=/usr/lib/$triple/pkgconfig PKG_CONFIG_PATH= ;;
     mingw)
