@@ -7,7 +7,7 @@
 #   tests/docs/links.sh FILE ...   only those
 # "Of the repository" is what git would commit: tracked files and new ones that
 # are not ignored, so a link into build/ or another ignored folder is broken,
-# as it would be in a clone. Outside a git checkout, what is on the disk.
+# as it would be in a clone. Outside a git checkout of its own, what is on the disk.
 set -uo pipefail
 export LC_ALL=C.UTF-8 # GitHub's anchors keep letters of any script, and so must ${s,,} and [[:alnum:]]
 
@@ -15,7 +15,9 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
 
 declare -A known=() # every file of the repository and every folder above one
-if listed=$(git ls-files --cached --others --exclude-standard 2>/dev/null); then
+# A copy inside another checkout's ignored folder (make mutate's) is no checkout of its own.
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ] &&
+    listed=$(git ls-files --cached --others --exclude-standard 2>/dev/null); then
     while IFS= read -r f; do
         known[$f]=1
         while [[ $f == */* ]]; do
