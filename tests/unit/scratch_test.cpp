@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "scratch.h"
@@ -95,9 +94,13 @@ TEST(Scratch, AFailingTestKeepsTheFolderInUseAndNamesIt)
     EXPECT_NE(said.status, 0) << said.out;
     EXPECT_NE(said.out.find("planted"), std::string::npos) << said.out;
 
-    std::smatch named;
-    ASSERT_TRUE(std::regex_search(said.out, named, std::regex("kept for a look: (\\S+)"))) << said.out;
-    const std::string path = named[1];
+    // Not std::regex: GCC 12's reads past the end of a table of its own under
+    // AddressSanitizer (make check).
+    const std::string mark = "kept for a look: ";
+    const size_t at = said.out.find(mark);
+    ASSERT_NE(at, std::string::npos) << said.out;
+    const size_t from = at + mark.size();
+    const std::string path = said.out.substr(from, said.out.find_first_of(" \n", from) - from);
     EXPECT_EQ(fs::path(path).parent_path(), fs::path(own.path())) << said.out;
     EXPECT_EQ(fs::path(path).filename().string().rfind("quorvane-during-", 0), 0u) << said.out;
     std::ifstream in(path + "/evidence.txt");
