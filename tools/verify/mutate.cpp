@@ -395,7 +395,11 @@ int main(int argc, char **argv)
     for (const std::string &a : cmakeArgs)
         configure += " " + quote(a);
     const std::string buildCommand = "cmake --build " + quote(build.string()) + " -j " + std::to_string(jobs);
-    const std::string ctest = "cd " + quote(build.string()) +
+    // A killed mutant is a failing test, which keeps its scratch folder for a
+    // look: under the work folder, emptied before each run, not in /tmp.
+    const fs::path scratch = work / "tmp";
+    const std::string ctest = "rm -rf " + quote(scratch.string()) + " && mkdir -p " + quote(scratch.string()) +
+                              " && export TMPDIR=" + quote(scratch.string()) + " && cd " + quote(build.string()) +
                               " && ctest --output-on-failure --stop-on-failure --timeout 300 -j " +
                               std::to_string(jobs);
     const std::string unit = "-L unit", endToEnd = "-L e2e -LE slow";
