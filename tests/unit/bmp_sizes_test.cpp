@@ -157,6 +157,16 @@ SDL_Surface *readOrSkip(SDL_IOStream *stream, std::string &error)
     return s;
 }
 
+// A picture past 2 GiB read into `s`, or the test skipped where that much
+// memory is not to be had (a 32-bit system, WebAssembly). A macro, as only the
+// test's own body can skip it.
+#define READ_LARGE_OR_SKIP(s, stream)                           \
+    std::string error;                                          \
+    SDL_Surface *s = readOrSkip(stream, error);                 \
+    if (!s && error.find("Out of memory") != std::string::npos) \
+        GTEST_SKIP() << "no 2 GiB to be had here";              \
+    ASSERT_NE(s, nullptr) << error
+
 const uint8_t *rowOf(const SDL_Surface *s, int y)
 {
     return static_cast<const uint8_t *>(s->pixels) + size_t(y) * size_t(s->pitch);
@@ -173,11 +183,7 @@ TEST(BmpSizes, RunLengthRowsPast2GiBAreWritten)
         body.insert(body.end(), {0, 2, 0, uint8_t(std::min(up, 255))});
     body.insert(body.end(), {2, 1, 0, 1});
     const Bytes file = with(header(wide, tall, 8, 1, 2, body.size()), body);
-    std::string error;
-    SDL_Surface *s = readOrSkip(SDL_IOFromConstMem(file.data(), file.size()), error);
-    if (!s && error.find("Out of memory") != std::string::npos)
-        GTEST_SKIP() << "no 2 GiB to be had here";
-    ASSERT_NE(s, nullptr) << error;
+    READ_LARGE_OR_SKIP(s, SDL_IOFromConstMem(file.data(), file.size()));
     EXPECT_EQ(s->pitch, wide);
     EXPECT_EQ(rowOf(s, tall - 1)[0], 1);
     EXPECT_EQ(rowOf(s, tall - 1)[1], 0);
@@ -194,11 +200,7 @@ TEST(BmpSizes, PlainRowsPast2GiBAreRead)
     // read into the wrong place, or not read, shows.
     Made m{header(wide, tall, 8, 0, 256, 0), 0, [](uint64_t at) { return uint8_t(at / wide * 7 + at % wide); }};
     m.size = m.start.size() + uint64_t(wide) * tall;
-    std::string error;
-    SDL_Surface *s = readOrSkip(madeStream(m), error);
-    if (!s && error.find("Out of memory") != std::string::npos)
-        GTEST_SKIP() << "no 2 GiB to be had here";
-    ASSERT_NE(s, nullptr) << error;
+    READ_LARGE_OR_SKIP(s, madeStream(m));
     EXPECT_EQ(s->pitch, wide);
     for (int y : {0, 1, tall / 2, tall - 2, tall - 1}) {
         const int fileRow = tall - 1 - y;
@@ -217,11 +219,7 @@ TEST(BmpSizes, AlphaPast2GiBIsCorrected)
     constexpr int w = 16384, h = 32769;
     Made m{header(w, h, 32, 0, 0, 0), 0, [](uint64_t at) { return uint8_t(at % 4 == 3 ? 0 : at % 251); }};
     m.size = m.start.size() + uint64_t(w) * 4 * h;
-    std::string error;
-    SDL_Surface *s = readOrSkip(madeStream(m), error);
-    if (!s && error.find("Out of memory") != std::string::npos)
-        GTEST_SKIP() << "no 2 GiB to be had here";
-    ASSERT_NE(s, nullptr) << error;
+    READ_LARGE_OR_SKIP(s, madeStream(m));
     // Read by hand: SDL_ReadSurfacePixel works a row's place out in an int too.
     ASSERT_EQ(s->format, SDL_PIXELFORMAT_ARGB8888);
     for (int y : {0, h - 1}) {
