@@ -73,7 +73,7 @@ check() {
             server=$!
             local url=
             for _ in $(seq 600); do
-                url=$(grep -o 'http://[^/ ]*/' "$log" | head -n 1)
+                url=$(sed -n 's/^serve-web: Quorvane at \([^ ]*\) .*/\1/p' "$log" | head -n 1)
                 [ -n "$url" ] && break
                 kill -0 "$server" 2>/dev/null || break
                 sleep 1
